@@ -1,0 +1,99 @@
+#include "game.h"
+
+#include "board.h"
+
+void Game::Form_Load()
+{
+    for (LoopIndex = 1; LoopIndex <= board::SideCount; ++LoopIndex)
+        form_.lblSide()(LoopIndex).setBackStyle(toolkit::Transparent);
+    for (LoopIndex = 1; LoopIndex <= board::SquareCount; ++LoopIndex)
+        form_.lblSquare()(LoopIndex).setBackStyle(toolkit::Transparent);
+    SquaresFilled = 0;
+    CurrentPlayer = player::Red;
+}
+
+void Game::lblSide_Click(std::int16_t Index)
+{
+    toolkit::Label &side = form_.lblSide()(Index);
+    if (side.backStyle() == toolkit::Opaque)
+        return; // drawn already
+    if (SquaresFilled == board::SquareCount)
+        return; // the game is over
+
+    side.setBackStyle(toolkit::Opaque);
+    // The side takes the mover's colour before the turn passes.
+    side.setBackColor(CurrentPlayer == player::Red ? player::RedColour : player::GreenColour);
+    passTurn();
+
+    // The square test credits the player CurrentPlayer does not name, which
+    // is the mover now that the turn has passed.
+    SquareCompleted = false;
+    CheckAllSquares();
+    if (SquareCompleted)
+        passTurn(); // a completed square earns the mover another turn
+
+    if (SquaresFilled == board::SquareCount) {
+        form_.lblPlayerTurn().setVisible(false);
+        form_.lblTurn().setVisible(false);
+        const double green = toolkit::textToNumber(form_.lblScoreGreen().caption());
+        const double red = toolkit::textToNumber(form_.lblScoreRed().caption());
+        // 25 squares never split evenly, so GREEN is named only when ahead.
+        form_.lblWinner().setCaption(std::string("Winner:\r\n")
+                                     + std::string(green < red ? player::RedShown : player::GreenShown));
+        form_.lblWinner().setVisible(true);
+    }
+}
+
+void Game::passTurn()
+{
+    toolkit::Label &turn = form_.lblTurn();
+    if (CurrentPlayer == player::Red) {
+        CurrentPlayer = player::Green;
+        turn.setForeColor(player::GreenColour);
+        turn.setCaption(std::string(player::GreenShown));
+    } else {
+        CurrentPlayer = player::Red;
+        turn.setForeColor(player::RedColour);
+        turn.setCaption(std::string(player::RedShown));
+    }
+}
+
+void Game::CheckAllSquares()
+{
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
+        const board::SquareSides sides = board::sidesOfSquare(square);
+        CheckSquare(square, sides.top, sides.left, sides.right, sides.bottom);
+    }
+}
+
+void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left, std::int16_t Right,
+                       std::int16_t Bottom)
+{
+    // All five labels are read on every call.
+    const toolkit::LabelArray &sides = form_.lblSide();
+    const bool top = sides(Top).backStyle() == toolkit::Opaque;
+    const bool left = sides(Left).backStyle() == toolkit::Opaque;
+    const bool right = sides(Right).backStyle() == toolkit::Opaque;
+    const bool bottom = sides(Bottom).backStyle() == toolkit::Opaque;
+    toolkit::Label &square = form_.lblSquare()(Square);
+    const bool open = square.backStyle() == toolkit::Transparent;
+    if (!(open && top && left && right && bottom))
+        return;
+
+    SquareCompleted = true;
+    ++SquaresFilled;
+    square.setBackStyle(toolkit::Opaque);
+    // The turn has passed already: "Red" to move means GREEN drew the side.
+    if (CurrentPlayer == player::Red) {
+        square.setBackColor(player::GreenColour);
+        raiseScore(form_.lblScoreGreen());
+    } else {
+        square.setBackColor(player::RedColour);
+        raiseScore(form_.lblScoreRed());
+    }
+}
+
+void Game::raiseScore(toolkit::Label &score)
+{
+    score.setCaption(toolkit::numberToText(toolkit::textToNumber(score.caption()) + 1));
+}

@@ -1,0 +1,50 @@
+#include "identity.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace nubo {
+
+void setIdentity(QApplication &app)
+{
+    QApplication::setApplicationName(QString::fromLatin1(Name));
+    QApplication::setApplicationVersion(QString::fromLatin1(Version));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+    app.setWindowIcon(icon());
+}
+
+QIcon icon()
+{
+    QIcon result;
+    result.addFile(QStringLiteral(":/icons/nubo-16.png"), QSize(16, 16));
+    result.addFile(QStringLiteral(":/icons/nubo-32.png"), QSize(32, 32));
+    return result;
+}
+
+static bool isSet(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+bool windowSystemReachable(int argc, char *argv[])
+{
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+}
+
+int reportNoWindowSystem()
+{
+    std::fputs("nubo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+    return 1;
+}
+
+} // namespace nubo

@@ -1,0 +1,26 @@
+#pragma once
+
+// Who the program is, and whether it has a screen to run on.
+
+class QApplication;
+class QIcon;
+
+namespace nubo {
+
+inline constexpr const char *Name = "Nubo";
+inline constexpr const char *Description = "Quarro's Nubo";
+inline constexpr const char *Version = "1.00";
+// The reverse-DNS id of the desktop entry, the AppStream file and the icons.
+inline constexpr const char *ApplicationId = "io.github.nubo_team.Nubo";
+
+void setIdentity(QApplication &app);
+// The blue disc with a white plus, at 16 and 32 pixels.
+QIcon icon();
+
+// False where nothing names a window system: no DISPLAY, no WAYLAND_DISPLAY,
+// no platform chosen by QT_QPA_PLATFORM or -platform.
+bool windowSystemReachable(int argc, char *argv[]);
+// Says so in one line on standard error; returns the exit status.
+int reportNoWindowSystem();
+
+} // namespace nubo

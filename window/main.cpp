@@ -1,0 +1,15 @@
+#include "frmnubo.h"
+#include "identity.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    if (!nubo::windowSystemReachable(argc, argv))
+        return nubo::reportNoWindowSystem();
+    QApplication app(argc, argv);
+    nubo::setIdentity(app);
+    FrmNubo frmNubo;
+    frmNubo.Show();
+    return app.exec();
+}

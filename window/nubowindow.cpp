@@ -1,0 +1,181 @@
+#include "nubowindow.h"
+
+#include "../rules/board.h"
+#include "design.h"
+#include "identity.h"
+#include "labelcontrol.h"
+#include "shapecontrol.h"
+
+#include <QAction>
+#include <QFont>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QString>
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect pixelRect(const design::Rect &r)
+{
+    return QRect(design::pixels(r.left), design::pixels(r.top), design::pixels(r.width),
+                 design::pixels(r.height));
+}
+
+QFont designFont(const design::Font &font)
+{
+    QFont result;
+    if (font.face == design::Face::Handwriting) {
+        result.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                            QStringLiteral("Comic Relief")});
+        result.setStyleHint(QFont::Cursive);
+    } else {
+        result.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        result.setStyleHint(QFont::SansSerif);
+    }
+    // Pixels, not points: the text must keep its size against the twip grid
+    // whatever dots per inch the screen reports.
+    result.setPixelSize(design::fontPixels(font.points));
+    result.setWeight(QFont::Bold);
+    return result;
+}
+
+} // namespace
+
+NuboWindow::NuboWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmNubo"));
+    setWindowTitle(qs(design::Title));
+    setWindowIcon(nubo::icon());
+    // No maximise button: the window has one size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Closing from the title bar unloads the window.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
+    clientArea_->setAutoFillBackground(true);
+    QPalette palette = clientArea_->palette();
+    palette.setColor(QPalette::Window, toQColor(design::Background));
+    clientArea_->setPalette(palette);
+    setCentralWidget(clientArea_);
+
+    buildMenus();
+    buildControls();
+    buildBoard();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusProxy(cmdNewGame);
+}
+
+LabelControl &NuboWindow::side(std::int16_t index) const
+{
+    return static_cast<LabelControl &>(lblSide(index));
+}
+
+LabelControl &NuboWindow::square(std::int16_t index) const
+{
+    return static_cast<LabelControl &>(lblSquare(index));
+}
+
+void NuboWindow::buildMenus()
+{
+    QAction **items[] = {&mnuNewGame, &mnuSeparator1, &mnuExit, &mnuRules, &mnuSeparator2, &mnuAbout};
+    QMenu **menus[] = {&mnuFile, &mnuHelp};
+    int item = 0;
+    int menuIndex = 0;
+    for (const design::MenuDesign &menuDesign : design::Menus) {
+        QMenu *menu = menuBar()->addMenu(qs(menuDesign.caption));
+        menu->setObjectName(qs(menuDesign.name));
+        *menus[menuIndex++] = menu;
+        for (const design::MenuItemDesign &itemDesign : menuDesign.items) {
+            QAction *action = itemDesign.caption == "-" ? menu->addSeparator() : menu->addAction(qs(itemDesign.caption));
+            action->setObjectName(qs(itemDesign.name));
+            if (!itemDesign.shortcut.empty())
+                action->setShortcut(QKeySequence(qs(itemDesign.shortcut), QKeySequence::PortableText));
+            // Shortcuts work while the window is active, also with the
+            // menus closed.
+            addAction(action);
+            *items[item++] = action;
+        }
+    }
+}
+
+void NuboWindow::buildControls()
+{
+    LabelControl **labels[] = {&lblTitle,         &lblPlayerTurn, &lblTurn,           &lblWinner,
+                               &lblRedScoreTitle, &lblScoreRed,   &lblGreenScoreTitle, &lblScoreGreen};
+    static_assert(std::size(labels) == design::Labels.size());
+    int index = 0;
+    for (const design::LabelDesign &labelDesign : design::Labels) {
+        auto *label = new LabelControl(clientArea_);
+        label->setObjectName(qs(labelDesign.name));
+        label->setGeometry(pixelRect(labelDesign.rect));
+        label->setFont(designFont(labelDesign.font));
+        label->setCaption(std::string(labelDesign.caption));
+        if (labelDesign.foreColor)
+            label->setForeColor(*labelDesign.foreColor);
+        if (labelDesign.backColor) {
+            label->setBackColor(*labelDesign.backColor);
+            label->setBackStyle(toolkit::Opaque);
+        }
+        label->setBorder(labelDesign.border);
+        *labels[index++] = label;
+    }
+
+    const design::LineDesign &line = design::TitleLine;
+    linTitle = new LineControl(clientArea_);
+    linTitle->setObjectName(QStringLiteral("linTitle"));
+    // The line is centred on its y: a three-pixel bar from one pixel above.
+    linTitle->setGeometry(design::pixels(line.x1), design::pixels(line.y1) - line.thickness / 2,
+                          design::pixels(line.x2) - design::pixels(line.x1), line.thickness);
+
+    QPushButton **buttons[] = {&cmdNewGame, &cmdExit};
+    index = 0;
+    for (const design::ButtonDesign &buttonDesign : design::Buttons) {
+        auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
+        button->setObjectName(qs(buttonDesign.name));
+        button->setGeometry(pixelRect(buttonDesign.rect));
+        button->setFont(designFont(buttonDesign.font));
+        button->setAutoDefault(false);
+        *buttons[index++] = button;
+    }
+    setTabOrder(cmdNewGame, cmdExit);
+}
+
+void NuboWindow::buildBoard()
+{
+    // Dots first, so that every side lies in front of the dots it touches.
+    for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {
+        auto *shape = new ShapeControl(toQColor(design::DotColour), clientArea_);
+        shape->setObjectName(QStringLiteral("shpDot(%1)").arg(dot));
+        shape->setGeometry(pixelRect(design::dotRect(dot)));
+        shpDot.append(shape);
+    }
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
+        auto *label = new LabelControl(clientArea_);
+        label->setObjectName(QStringLiteral("lblSquare(%1)").arg(square));
+        label->setGeometry(pixelRect(design::squareRect(square)));
+        label->setBackColor(design::SquareColour);
+        label->setBackStyle(toolkit::Opaque);
+        lblSquare.append(label);
+    }
+    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
+        auto *label = new LabelControl(clientArea_);
+        label->setObjectName(QStringLiteral("lblSide(%1)").arg(side));
+        label->setGeometry(pixelRect(design::sideRect(side)));
+        label->setBackColor(design::SideColour);
+        label->setBackStyle(toolkit::Opaque);
+        lblSide.append(label);
+    }
+}

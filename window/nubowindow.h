@@ -1,0 +1,61 @@
+#pragma once
+
+#include "toolkit.h"
+
+#include <QMainWindow>
+
+class LabelControl;
+class LineControl;
+class QAction;
+class QMenu;
+class QPushButton;
+class ShapeControl;
+
+// frmNubo as built from its design: the menu bar, the labels and line
+// around the board, the two push buttons and the three board arrays. It is
+// built anew at every load and destroyed at every unload; it knows nothing
+// of the game.
+class NuboWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit NuboWindow(QWidget *parent = nullptr);
+
+    QWidget *clientArea() const { return clientArea_; }
+
+    // The side or square widget behind an element of its array.
+    LabelControl &side(std::int16_t index) const;
+    LabelControl &square(std::int16_t index) const;
+
+    toolkit::LabelArray lblSide{"lblSide"};
+    toolkit::LabelArray lblSquare{"lblSquare"};
+    toolkit::ControlArray<ShapeControl> shpDot{"shpDot"};
+
+    LabelControl *lblTitle = nullptr;
+    LabelControl *lblPlayerTurn = nullptr;
+    LabelControl *lblTurn = nullptr;
+    LabelControl *lblWinner = nullptr;
+    LabelControl *lblRedScoreTitle = nullptr;
+    LabelControl *lblScoreRed = nullptr;
+    LabelControl *lblGreenScoreTitle = nullptr;
+    LabelControl *lblScoreGreen = nullptr;
+    LineControl *linTitle = nullptr;
+    QPushButton *cmdNewGame = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuNewGame = nullptr;
+    QAction *mnuSeparator1 = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuRules = nullptr;
+    QAction *mnuSeparator2 = nullptr;
+    QAction *mnuAbout = nullptr;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void buildBoard();
+
+    QWidget *clientArea_ = nullptr;
+};

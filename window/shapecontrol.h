@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A circle filled solid in one colour, without outline. Shapes take no
+// clicks: a press on one goes to whatever lies behind it.
+class ShapeControl : public QWidget {
+public:
+    explicit ShapeControl(QColor fill, QWidget *parent = nullptr);
+
+    QColor fillColor() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor fill_;
+};
+
+// A straight line drawn as a solid bar in the palette's text colour; its
+// geometry is the bar itself.
+class LineControl : public QWidget {
+public:
+    explicit LineControl(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
