@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# ./run.sh play   installs what is missing, builds the game and starts it.
+# ./run.sh test   installs what is missing, builds and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
+test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
+
+missing() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$' || echo "$package"
+    done
+}
+
+install() {
+    if ! command -v dpkg-query >/dev/null; then
+        echo "run.sh: this is not a Debian system; install by hand: $*" >&2
+        exit 1
+    fi
+    local need
+    need=($(missing "$@"))
+    [ ${#need[@]} -eq 0 ] && return 0
+    local as=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null; then
+            as=(sudo)
+        else
+            echo "run.sh: these packages are missing; as root, run:" >&2
+            echo "  apt-get update && apt-get install -y --no-install-recommends ${need[*]}" >&2
+            exit 1
+        fi
+    fi
+    echo "run.sh: installing ${need[*]}"
+    "${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() { # build <dir> <cmake options>...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+case "${1:-}" in
+play)
+    install "${play_packages[@]}"
+    build build
+    exec build/nubo
+    ;;
+test)
+    install "${test_packages[@]}"
+    build build -DNUBO_WERROR=ON
+    ctest --test-dir build --output-on-failure --parallel "$jobs"
+    ;;
+*)
+    echo "usage: ./run.sh play | ./run.sh test" >&2
+    exit 2
+    ;;
+esac

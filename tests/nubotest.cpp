@@ -1,0 +1,145 @@
+#include "nubotest.h"
+
+#include "window/labelcontrol.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace nubotest {
+
+NuboWindow &show(FrmNubo &form)
+{
+    form.Show();
+    NuboWindow &window = form.controls();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was never exposed");
+    return window;
+}
+
+void click(QWidget *widget, QPoint at)
+{
+    QWidget *top = widget->window();
+    const QPoint local = at == QPoint(-1, -1) ? widget->rect().center() : at;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, local));
+}
+
+void clickSide(FrmNubo &form, int side)
+{
+    click(&form.controls().side(static_cast<std::int16_t>(side)));
+}
+
+void key(FrmNubo &form, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(form.controls().windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+namespace {
+std::string colourName(const QColor &colour)
+{
+    return colour.name().toStdString();
+}
+} // namespace
+
+Snapshot snapshot(const FrmNubo &form)
+{
+    const NuboWindow &w = form.controls();
+    Snapshot s;
+    for (std::int16_t n = 1; n <= 60; ++n)
+        s.sides[n] = {w.side(n).backStyle(), w.side(n).backColor().name()};
+    for (std::int16_t n = 1; n <= 25; ++n)
+        s.squares[n] = {w.square(n).backStyle(), w.square(n).backColor().name()};
+    s.turn = w.lblTurn->caption();
+    s.turnColour = colourName(w.lblTurn->foreColor());
+    s.scoreRed = w.lblScoreRed->caption();
+    s.scoreGreen = w.lblScoreGreen->caption();
+    s.winner = w.lblWinner->caption();
+    s.turnVisible = w.lblTurn->isVisible();
+    s.playerTurnVisible = w.lblPlayerTurn->isVisible();
+    s.winnerVisible = w.lblWinner->isVisible();
+    s.currentPlayer = form.game().CurrentPlayer;
+    s.squaresFilled = form.game().SquaresFilled;
+    return s;
+}
+
+QString differences(const FrmNubo &form, const Model &model)
+{
+    const NuboWindow &w = form.controls();
+    auto colourOf = [](Model::Owner owner) { return owner == Model::Red ? QColor(255, 0, 0) : QColor(0, 192, 0); };
+    for (std::int16_t n = 1; n <= 60; ++n) {
+        const LabelControl &side = w.side(n);
+        const bool drawn = model.side[n] != Model::Nobody;
+        if ((side.backStyle() == toolkit::Opaque) != drawn)
+            return QStringLiteral("side %1 drawn: %2, model: %3").arg(n).arg(side.backStyle()).arg(drawn);
+        if (drawn && side.backColor() != colourOf(model.side[n]))
+            return QStringLiteral("side %1 colour %2").arg(n).arg(side.backColor().name());
+    }
+    int filled = 0;
+    for (std::int16_t n = 1; n <= 25; ++n) {
+        const LabelControl &square = w.square(n);
+        const bool full = model.square[n] != Model::Nobody;
+        filled += square.backStyle() == toolkit::Opaque;
+        if ((square.backStyle() == toolkit::Opaque) != full)
+            return QStringLiteral("square %1 filled: %2, model: %3").arg(n).arg(square.backStyle()).arg(full);
+        if (full && square.backColor() != colourOf(model.square[n]))
+            return QStringLiteral("square %1 colour %2").arg(n).arg(square.backColor().name());
+    }
+    const std::string red = std::to_string(model.redScore), green = std::to_string(model.greenScore);
+    if (w.lblScoreRed->caption() != red || w.lblScoreGreen->caption() != green)
+        return QStringLiteral("scores %1-%2, model %3-%4")
+            .arg(QString::fromStdString(w.lblScoreRed->caption()), QString::fromStdString(w.lblScoreGreen->caption()))
+            .arg(model.redScore)
+            .arg(model.greenScore);
+    const Game &game = form.game();
+    if (game.SquaresFilled != filled || filled != model.redScore + model.greenScore)
+        return QStringLiteral("SquaresFilled %1, filled squares %2").arg(game.SquaresFilled).arg(filled);
+    if (game.CurrentPlayer != (model.redToMove ? "Red" : "Green"))
+        return QStringLiteral("CurrentPlayer %1").arg(QString::fromStdString(game.CurrentPlayer));
+    const std::string shown = model.redToMove ? "RED" : "GREEN";
+    if (w.lblTurn->caption() != shown || w.lblTurn->foreColor() != colourOf(model.mover()))
+        return QStringLiteral("lblTurn %1").arg(QString::fromStdString(w.lblTurn->caption()));
+    if (model.over()) {
+        const std::string winner = model.redScore > model.greenScore ? "Winner:\r\nRED" : "Winner:\r\nGREEN";
+        if (w.lblTurn->isVisible() || w.lblPlayerTurn->isVisible() || !w.lblWinner->isVisible()
+            || w.lblWinner->caption() != winner)
+            return QStringLiteral("end of game shown wrongly: '%1'").arg(QString::fromStdString(w.lblWinner->caption()));
+    } else if (!w.lblTurn->isVisible() || !w.lblPlayerTurn->isVisible() || !w.lblWinner->caption().empty()) {
+        return QStringLiteral("game shown as over before its end");
+    }
+    return {};
+}
+
+BoxSeen closeBoxOpenedBy(const std::function<void()> &action)
+{
+    BoxSeen seen;
+    bool found = false;
+    // Poll until the box is up: a single timer shot could fire before it opens.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || found)
+            return;
+        found = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        seen.icon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+        seen.modal = box->isModal();
+        if (!box->buttons().isEmpty())
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    if (!found)
+        qWarning("no message box opened");
+    return seen;
+}
+
+} // namespace nubotest

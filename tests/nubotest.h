@@ -1,0 +1,57 @@
+#pragma once
+
+// Drives frmNubo as a player would: real mouse clicks and key presses on the
+// shown window, delivered through Qt's window system.
+
+#include "model.h"
+#include "window/frmnubo.h"
+#include "window/nubowindow.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace nubotest {
+
+// Shows the window and waits until it can take input.
+NuboWindow &show(FrmNubo &form);
+
+// A left click at a point of a widget (its centre by default), sent to the
+// window that holds it so that Qt finds the widget under the point itself.
+void click(QWidget *widget, QPoint at = QPoint(-1, -1));
+void clickSide(FrmNubo &form, int side);
+// A key press on the active window.
+void key(FrmNubo &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Everything the rules can change on the window, for comparing two moments.
+struct Snapshot {
+    std::array<std::pair<int, QString>, 61> sides{};
+    std::array<std::pair<int, QString>, 26> squares{};
+    std::string turn, turnColour, scoreRed, scoreGreen, winner;
+    bool turnVisible = false, playerTurnVisible = false, winnerVisible = false;
+    std::string currentPlayer;
+    int squaresFilled = 0;
+    bool operator==(const Snapshot &) const = default;
+};
+Snapshot snapshot(const FrmNubo &form);
+
+// The first difference between the window and the model, or nothing.
+QString differences(const FrmNubo &form, const Model &model);
+
+// Runs action, closes the message box it opens and returns the box's title,
+// text and count of buttons, and whether it had an icon.
+struct BoxSeen {
+    QString title;
+    QString text;
+    int buttons = 0;
+    bool icon = true;
+    bool modal = false;
+};
+BoxSeen closeBoxOpenedBy(const std::function<void()> &action);
+
+} // namespace nubotest
