@@ -114,7 +114,7 @@ QString differences(const FrmNubo &form, const Model &model)
     return {};
 }
 
-BoxSeen closeBoxOpenedBy(const std::function<void()> &action)
+BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::function<void()> &whileOpen)
 {
     BoxSeen seen;
     bool found = false;
@@ -131,6 +131,8 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action)
         seen.buttons = static_cast<int>(box->buttons().size());
         seen.icon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
         seen.modal = box->isModal();
+        if (whileOpen)
+            whileOpen();
         if (!box->buttons().isEmpty())
             QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
     });

@@ -43,8 +43,8 @@ Snapshot snapshot(const FrmNubo &form);
 // The first difference between the window and the model, or nothing.
 QString differences(const FrmNubo &form, const Model &model);
 
-// Runs action, closes the message box it opens and returns the box's title,
-// text and count of buttons, and whether it had an icon.
+// Runs action, and once the message box it opens is up, runs whileOpen and
+// closes the box. Returns what the box showed.
 struct BoxSeen {
     QString title;
     QString text;
@@ -52,6 +52,6 @@ struct BoxSeen {
     bool icon = true;
     bool modal = false;
 };
-BoxSeen closeBoxOpenedBy(const std::function<void()> &action);
+BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::function<void()> &whileOpen = {});
 
 } // namespace nubotest

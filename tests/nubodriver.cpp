@@ -1,0 +1,53 @@
+// The program as main() starts it, with one user action injected once the
+// window is up: "button", "menu" or "shortcut" ends the game with Exit;
+// "close" closes the window from its title bar. After an Exit nothing may
+// run, so the line printed after it shows that the program did not end.
+
+#include "nubotest.h"
+#include "window/identity.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    nubo::setIdentity(app);
+    const char *action = argc > 1 ? argv[1] : "";
+    FrmNubo frmNubo;
+    NuboWindow &window = nubotest::show(frmNubo);
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        return 4;
+    // In the middle of a game.
+    for (int side : {1, 6, 7})
+        nubotest::clickSide(frmNubo, side);
+
+    if (std::strcmp(action, "button") == 0) {
+        nubotest::click(window.cmdExit);
+    } else if (std::strcmp(action, "menu") == 0) {
+        QMenuBar *bar = window.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window.mnuFile->menuAction()).center());
+        if (!QTest::qWaitForWindowExposed(window.mnuFile))
+            return 4;
+        QTest::mouseClick(window.mnuFile, Qt::LeftButton, {}, window.mnuFile->actionGeometry(window.mnuExit).center());
+    } else if (std::strcmp(action, "shortcut") == 0) {
+        nubotest::key(frmNubo, Qt::Key_X, Qt::ControlModifier);
+    } else if (std::strcmp(action, "close") == 0) {
+        QTimer::singleShot(0, &window, &QWidget::close);
+        const int status = app.exec();
+        std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
+        return status;
+    } else {
+        return 2;
+    }
+    std::printf("still running after Exit\n");
+    return 3;
+}

@@ -1,0 +1,257 @@
+#include "nubotest.h"
+#include "window/identity.h"
+#include "window/labelcontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace nubotest;
+
+namespace {
+
+enum class Via { Button, Menu, Shortcut };
+
+// Chooses an item from the window's menu bar with the mouse.
+void choose(NuboWindow &w, QMenu *menu, QAction *item)
+{
+    QMenuBar *bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void newGame(FrmNubo &form, Via via)
+{
+    NuboWindow &w = form.controls();
+    switch (via) {
+    case Via::Button: click(w.cmdNewGame); break;
+    case Via::Menu: choose(w, w.mnuFile, w.mnuNewGame); break;
+    case Via::Shortcut: key(form, Qt::Key_N, Qt::ControlModifier); break;
+    }
+}
+
+int liveNuboWindows()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        count += qobject_cast<NuboWindow *>(widget) != nullptr;
+    return count;
+}
+
+void activate(NuboWindow &w)
+{
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Via)
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newGameStartsOverFromTheDesign_data();
+    void newGameStartsOverFromTheDesign();
+    void repeatedNewGameGivesTheSameFreshWindow();
+    void boxesShowTheirTextAndLeaveTheGameAlone_data();
+    void boxesShowTheirTextAndLeaveTheGameAlone();
+    void exitEndsTheProgramAtOnce_data();
+    void exitEndsTheProgramAtOnce();
+    void closingTheWindowUnloadsItAndEndsTheProgram();
+    void withoutADisplayTheProgramSaysSoAndStops();
+    void programKnowsItsNameAndVersion();
+};
+
+void CommandsTest::newGameStartsOverFromTheDesign_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::addColumn<bool>("finished");
+    for (bool finished : {false, true}) {
+        const char *when = finished ? "after the end" : "mid-game";
+        QTest::addRow("button, %s", when) << Via::Button << finished;
+        QTest::addRow("menu, %s", when) << Via::Menu << finished;
+        QTest::addRow("Ctrl+N, %s", when) << Via::Shortcut << finished;
+    }
+}
+
+void CommandsTest::newGameStartsOverFromTheDesign()
+{
+    QFETCH(Via, via);
+    QFETCH(bool, finished);
+    FrmNubo form;
+    NuboWindow *first = &show(form);
+    activate(*first);
+    const Snapshot fresh = snapshot(form);
+    const QRect designedPlace = first->geometry();
+    const qsizetype controls = first->findChildren<QObject *>().size();
+
+    // GREEN to move, or GREEN made the last move of a finished game.
+    const std::vector<int> moves = finished
+        ? findGame([](const Model &m, int) { return !m.redToMove; })
+        : std::vector<int>{1, 6, 7, 12}; // GREEN closes square 1 and moves again
+    for (int side : moves)
+        clickSide(form, side);
+    QCOMPARE(form.game().CurrentPlayer, "Green");
+    QCOMPARE(form.controls().lblWinner->isVisible() && !form.controls().lblWinner->caption().empty(), finished);
+    first->move(designedPlace.topLeft() + QPoint(57, -31));
+
+    QPointer<NuboWindow> old = first;
+    QPointer<QWidget> oldSide = &first->side(1), oldButton = first->cmdNewGame, oldScore = first->lblScoreRed;
+    newGame(form, via);
+    // The old window is gone from the screen at once and freed once the
+    // click that unloaded it has been handled.
+    QVERIFY(old.isNull() || !old->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(old.isNull() && oldSide.isNull() && oldButton.isNull() && oldScore.isNull());
+    QCOMPARE(liveNuboWindows(), 1);
+
+    NuboWindow &w = form.controls();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(snapshot(form) == fresh);
+    QCOMPARE(form.game().CurrentPlayer, "Red");
+    QCOMPARE(w.lblWinner->caption(), "");
+    QVERIFY(w.lblTurn->isVisible() && w.lblPlayerTurn->isVisible());
+    QCOMPARE(w.geometry(), designedPlace);
+    QCOMPARE(w.findChildren<QObject *>().size(), controls);
+    activate(w);
+    QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
+    // And the fresh window plays.
+    clickSide(form, 60);
+    QCOMPARE(w.side(60).backColor(), QColor(255, 0, 0));
+}
+
+void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
+{
+    FrmNubo form;
+    activate(show(form));
+    const Snapshot fresh = snapshot(form);
+    const QRect place = form.controls().geometry();
+    for (int round = 0; round < 5; ++round) {
+        clickSide(form, round + 1);
+        newGame(form, round % 2 ? Via::Menu : Via::Button);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QTest::qWaitForWindowExposed(&form.controls()));
+        QVERIFY(snapshot(form) == fresh);
+        QCOMPARE(form.controls().geometry(), place);
+        QCOMPARE(liveNuboWindows(), 1);
+        activate(form.controls());
+    }
+}
+
+void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone_data()
+{
+    QTest::addColumn<bool>("rules");
+    QTest::addColumn<bool>("byShortcut");
+    QTest::newRow("rules from the menu") << true << false;
+    QTest::newRow("rules by Ctrl+R") << true << true;
+    QTest::newRow("About from the menu") << false << false;
+    QTest::newRow("About by Ctrl+A") << false << true;
+}
+
+void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
+{
+    QFETCH(bool, rules);
+    QFETCH(bool, byShortcut);
+    FrmNubo form;
+    NuboWindow &w = show(form);
+    activate(w);
+    for (int side : {1, 6, 7})
+        clickSide(form, side);
+    const Snapshot before = snapshot(form);
+
+    const BoxSeen box = closeBoxOpenedBy([&] {
+        if (byShortcut)
+            key(form, rules ? Qt::Key_R : Qt::Key_A, Qt::ControlModifier);
+        else
+            choose(w, w.mnuHelp, rules ? w.mnuRules : w.mnuAbout);
+    }, [&] {
+        // The window takes no input while the box is open.
+        clickSide(form, 12);
+    });
+    QCOMPARE(box.title, rules ? QStringLiteral("Rules of the Game") : QStringLiteral("About Nubo"));
+    if (rules) {
+        QCOMPARE(box.text,
+                 QStringLiteral("Players alternate turns.  For each turn, a player clicks in an empty space between two "
+                                "dots to create a line between those two dots.  When a player completes a small box, "
+                                "the box is filled in with that player's color.  When all 25 of the boxes are filled, "
+                                "the player who has completed the greatest number of boxes is the winner."));
+        QCOMPARE(box.text.size(), 328);
+    } else {
+        QVERIFY(box.text.contains(QLatin1String("October 2003")));
+        QCOMPARE(box.text.count(QLatin1Char('.')), 1);
+    }
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(!box.icon);
+    QVERIFY(box.modal);
+    QVERIFY(snapshot(form) == before);
+    // Afterwards the game goes on where it was.
+    clickSide(form, 12);
+    QCOMPARE(form.controls().square(1).backStyle(), toolkit::Opaque);
+}
+
+void CommandsTest::exitEndsTheProgramAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Exit button") << "button";
+    QTest::newRow("File, Exit") << "menu";
+    QTest::newRow("Ctrl+X") << "shortcut";
+}
+
+void CommandsTest::exitEndsTheProgramAtOnce()
+{
+    QFETCH(QString, action);
+    QProcess program;
+    program.start(QStringLiteral(NUBO_DRIVER), {action});
+    QVERIFY(program.waitForFinished(60000));
+    const QByteArray out = program.readAllStandardOutput();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(!out.contains("still running"), out.constData());
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void CommandsTest::closingTheWindowUnloadsItAndEndsTheProgram()
+{
+    QProcess program;
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("event loop ended, window unloaded"));
+}
+
+void CommandsTest::withoutADisplayTheProgramSaysSoAndStops()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(variable));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_PROGRAM), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray error = program.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.startsWith("nubo: ") && error.contains("display"), error.constData());
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void CommandsTest::programKnowsItsNameAndVersion()
+{
+    nubo::setIdentity(*qApp);
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Nubo"));
+    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(nubo::ApplicationId));
+    QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+}
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
