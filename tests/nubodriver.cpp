@@ -1,6 +1,7 @@
 // The program as main() starts it, with one user action injected once the
 // window is up: "button", "menu" or "shortcut" ends the game with Exit;
-// "close" closes the window from its title bar. After an Exit nothing may
+// "close" closes the window from its title bar; "bad-index" delivers an event
+// whose handler reaches a side that does not exist. After an Exit nothing may
 // run, so the line printed after it shows that the program did not end.
 
 #include "nubotest.h"
@@ -45,6 +46,10 @@ int main(int argc, char *argv[])
         const int status = app.exec();
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
         return status;
+    } else if (std::strcmp(action, "bad-index") == 0) {
+        frmNubo.deliver([&] { frmNubo.lblSide()(61).setBackStyle(toolkit::Opaque); });
+        std::printf("still running after the run-time error\n");
+        return 3;
     } else {
         return 2;
     }

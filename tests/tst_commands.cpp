@@ -66,6 +66,7 @@ private slots:
     void exitEndsTheProgramAtOnce_data();
     void exitEndsTheProgramAtOnce();
     void closingTheWindowUnloadsItAndEndsTheProgram();
+    void runTimeErrorIsReportedAndEndsTheProgram();
     void withoutADisplayTheProgramSaysSoAndStops();
     void programKnowsItsNameAndVersion();
 };
@@ -225,6 +226,18 @@ void CommandsTest::closingTheWindowUnloadsItAndEndsTheProgram()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("event loop ended, window unloaded"));
+}
+
+void CommandsTest::runTimeErrorIsReportedAndEndsTheProgram()
+{
+    QProcess program;
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("bad-index")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QVERIFY(program.readAllStandardError().contains(
+        "nubo: run-time error: Control array element 'lblSide(61)' does not exist\n"));
 }
 
 void CommandsTest::withoutADisplayTheProgramSaysSoAndStops()

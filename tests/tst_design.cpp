@@ -342,6 +342,13 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
         QTest::keyClick(&w, key); // without Ctrl, nothing
         QCOMPARE(triggered.size(), 1);
     }
+    // Alt and the underlined letter open a menu.
+    for (const auto &[menu, key] : {std::pair{w.mnuFile, Qt::Key_F}, std::pair{w.mnuHelp, Qt::Key_H}}) {
+        QTest::keyClick(&w, key, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
 }
 
 void DesignTest::onlyTheTwoButtonsTakeTheFocus()

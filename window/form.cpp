@@ -1,6 +1,5 @@
 #include "form.h"
 
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -22,7 +21,7 @@ void Form::Load()
 {
     if (isLoaded())
         return;
-    dispatch([this] {
+    deliver([this] {
         window_ = build();
         // Centred on the screen at every load, wherever the last one stood.
         window_->adjustSize();
@@ -64,7 +63,7 @@ void Form::MsgBox(const std::string &prompt, const std::string &title)
 
 void Form::fail(const toolkit::RuntimeError &error)
 {
-    std::fprintf(stderr, "%s: run-time error: %s\n", qPrintable(QGuiApplication::applicationName()), error.what());
+    std::fprintf(stderr, "nubo: run-time error: %s\n", error.what());
     toolkit::End(1);
 }
 

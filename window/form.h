@@ -34,17 +34,11 @@ public:
     // when it is closed.
     void MsgBox(const std::string &prompt, const std::string &title);
 
-signals:
-    void loaded();
-
-protected:
-    virtual QMainWindow *build() = 0;
-    virtual void Form_Load() = 0;
-
-    // Runs an event handler. A run-time error that it raises is reported and
-    // ends the program, as nothing in the game catches it.
+    // Runs an event handler, as every event of the window is delivered. A
+    // run-time error that it raises is reported and ends the program, since
+    // nothing in the game catches it.
     template <class Handler>
-    void dispatch(Handler &&handler)
+    void deliver(Handler &&handler)
     {
         try {
             handler();
@@ -52,6 +46,13 @@ protected:
             fail(error);
         }
     }
+
+signals:
+    void loaded();
+
+protected:
+    virtual QMainWindow *build() = 0;
+    virtual void Form_Load() = 0;
 
 private:
     [[noreturn]] static void fail(const toolkit::RuntimeError &error);

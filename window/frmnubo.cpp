@@ -32,9 +32,9 @@ QMainWindow *FrmNubo::build()
     auto *built = new NuboWindow;
     for (std::int16_t index = 1; index <= board::SideCount; ++index)
         connect(&built->side(index), &LabelControl::clicked, this,
-                [this, index] { dispatch([this, index] { game_.lblSide_Click(index); }); });
-    connect(built->cmdNewGame, &QPushButton::clicked, this, [this] { dispatch([this] { cmdNewGame_Click(); }); });
-    connect(built->mnuNewGame, &QAction::triggered, this, [this] { dispatch([this] { mnuNewGame_Click(); }); });
+                [this, index] { deliver([this, index] { game_.lblSide_Click(index); }); });
+    connect(built->cmdNewGame, &QPushButton::clicked, this, [this] { deliver([this] { cmdNewGame_Click(); }); });
+    connect(built->mnuNewGame, &QAction::triggered, this, [this] { deliver([this] { mnuNewGame_Click(); }); });
     connect(built->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(built->mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
     connect(built->mnuRules, &QAction::triggered, this, [this] { mnuRules_Click(); });
