@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the window's icon, a blue disc with a white upright plus, as the
-16-colour images kept in window/icons: nubo-32.png, nubo-16.png and nubo.ico
-(both sizes, for the Windows program file). Run it again only to change the
-icon; the images are kept in the source tree.
+16-colour images kept in window/icons: nubo-16.png and nubo-32.png for the
+window, nubo.ico with both for the Windows program file, and nubo-64.png and
+nubo-128.png for desktops that show larger icons. Run it again only to change
+the icon; the images are kept in the source tree.
 
 At 32 pixels the disc fills the image and the plus has arms 5 pixels thick
-and 19 long; at 16 pixels they are 3 and 9."""
+and 19 long; at 16 pixels they are 3 and 9; the larger images scale the 32."""
 
 import os
 import struct
@@ -96,7 +97,9 @@ def ico(images):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "window", "icons")
     large, small = draw(32, 5, 19), draw(16, 3, 9)
-    for name, content in (("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico([large, small]))):
+    images = [("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico([large, small]))]
+    images += [("nubo-64.png", png(draw(64, 10, 38))), ("nubo-128.png", png(draw(128, 20, 76)))]
+    for name, content in images:
         with open(os.path.join(out, name), "wb") as f:
             f.write(content)
 

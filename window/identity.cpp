@@ -9,6 +9,10 @@
 
 namespace nubo {
 
+// Both come from the build, which also writes them into the desktop files.
+const char *const Version = NUBO_VERSION_TEXT;
+const char *const ApplicationId = NUBO_APPLICATION_ID;
+
 void setIdentity(QApplication &app)
 {
     QApplication::setApplicationName(QString::fromLatin1(Name));

@@ -9,9 +9,9 @@ namespace nubo {
 
 inline constexpr const char *Name = "Nubo";
 inline constexpr const char *Description = "Quarro's Nubo";
-inline constexpr const char *Version = "1.00";
+extern const char *const Version;
 // The reverse-DNS id of the desktop entry, the AppStream file and the icons.
-inline constexpr const char *ApplicationId = "io.github.nubo_team.Nubo";
+extern const char *const ApplicationId;
 
 void setIdentity(QApplication &app);
 // The blue disc with a white plus, at 16 and 32 pixels.

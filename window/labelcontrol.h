@@ -27,6 +27,9 @@ public:
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
+    // A pressable label offers screen readers a press action, which clicks it.
+    void setPressable(bool pressable) { pressable_ = pressable; }
+    bool isPressable() const { return pressable_; }
 
 signals:
     void clicked();
@@ -45,6 +48,7 @@ private:
     std::string caption_;
     bool border_ = false;
     bool pressed_ = false;
+    bool pressable_ = false;
 };
 
 // 0x00BBGGRR to Qt's colour.

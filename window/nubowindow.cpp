@@ -1,6 +1,7 @@
 #include "nubowindow.h"
 
 #include "../rules/board.h"
+#include "accessibility.h"
 #include "design.h"
 #include "identity.h"
 #include "labelcontrol.h"
@@ -52,6 +53,7 @@ QFont designFont(const design::Font &font)
 
 NuboWindow::NuboWindow(QWidget *parent) : QMainWindow(parent)
 {
+    accessibility::install();
     setObjectName(QStringLiteral("frmNubo"));
     setWindowTitle(qs(design::Title));
     setWindowIcon(nubo::icon());
@@ -168,6 +170,7 @@ void NuboWindow::buildBoard()
         label->setGeometry(pixelRect(design::squareRect(square)));
         label->setBackColor(design::SquareColour);
         label->setBackStyle(toolkit::Opaque);
+        accessibility::describeSquare(*label, square);
         lblSquare.append(label);
     }
     for (std::int16_t side = 1; side <= board::SideCount; ++side) {
@@ -176,6 +179,7 @@ void NuboWindow::buildBoard()
         label->setGeometry(pixelRect(design::sideRect(side)));
         label->setBackColor(design::SideColour);
         label->setBackStyle(toolkit::Opaque);
+        accessibility::describeSide(*label, side);
         lblSide.append(label);
     }
 }
