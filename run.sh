@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run.sh play   installs what is missing, builds the game and starts it.
-# ./run.sh test   installs what is missing, builds and runs every test.
+# ./run.sh test   installs what is missing, builds and runs every test, then
+#                 builds with the sanitizers and runs every test again.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -56,6 +57,11 @@ test)
     install "${test_packages[@]}"
     build build -DNUBO_WERROR=ON
     ctest --test-dir build --output-on-failure --parallel "$jobs"
+    # The whole suite once more under AddressSanitizer, LeakSanitizer and
+    # UndefinedBehaviorSanitizer.
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBO_WERROR=ON -DNUBO_SANITIZE=ON
+    cmake --build build-sanitize --parallel "$jobs"
+    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
     ;;
 *)
     echo "usage: ./run.sh play | ./run.sh test" >&2

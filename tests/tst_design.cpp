@@ -152,7 +152,6 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     QCOMPARE(w.windowTitle(), QStringLiteral(" Quarro's Nubo"));
     QCOMPARE(w.clientArea()->size(), QSize(418, 346));
     QCOMPARE(w.clientArea()->geometry().top(), w.menuBar()->geometry().bottom() + 1);
-    QCOMPARE(w.clientArea()->palette().color(QPalette::Window), White);
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.size(), w.minimumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));

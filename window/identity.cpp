@@ -23,10 +23,16 @@ void setIdentity(QApplication &app)
 
 QIcon icon()
 {
-    QIcon result;
-    result.addFile(QStringLiteral(":/icons/nubo-16.png"), QSize(16, 16));
-    result.addFile(QStringLiteral(":/icons/nubo-32.png"), QSize(32, 32));
-    return result;
+    // One icon for every window the program builds: Qt caches an icon's
+    // pixmaps under the icon's own key, so a fresh icon for each New Game
+    // would fill that cache with copies.
+    static const QIcon shared = [] {
+        QIcon result;
+        result.addFile(QStringLiteral(":/icons/nubo-16.png"), QSize(16, 16));
+        result.addFile(QStringLiteral(":/icons/nubo-32.png"), QSize(32, 32));
+        return result;
+    }();
+    return shared;
 }
 
 static bool isSet(const char *variable)

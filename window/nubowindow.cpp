@@ -14,10 +14,33 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QString>
 
 namespace {
+
+// The client area, painted in the design's background colour. Painted, not
+// set in the palette: a palette of its own would pass to the push buttons,
+// and the style caches button faces per palette, so every New Game would
+// add a set of them to Qt's pixmap cache.
+class ClientArea : public QWidget {
+public:
+    ClientArea(QColor background, QWidget *parent) : QWidget(parent), background_(background)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter(this).fillRect(event->rect(), background_);
+    }
+
+private:
+    QColor background_;
+};
 
 QString qs(std::string_view text)
 {
@@ -63,13 +86,9 @@ NuboWindow::NuboWindow(QWidget *parent) : QMainWindow(parent)
     // Closing from the title bar unloads the window.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    clientArea_ = new QWidget(this);
+    clientArea_ = new ClientArea(toQColor(design::Background), this);
     clientArea_->setObjectName(QStringLiteral("clientArea"));
     clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
-    clientArea_->setAutoFillBackground(true);
-    QPalette palette = clientArea_->palette();
-    palette.setColor(QPalette::Window, toQColor(design::Background));
-    clientArea_->setPalette(palette);
     setCentralWidget(clientArea_);
 
     buildMenus();
