@@ -205,7 +205,6 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
         if (back.isValid())
             QCOMPARE(label->backColor(), back);
         QCOMPARE(label->hasBorder(), border);
-        QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
     } else {
         QCOMPARE(qobject_cast<QPushButton *>(control)->text(), caption);
     }

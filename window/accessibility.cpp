@@ -10,27 +10,6 @@ namespace accessibility {
 
 namespace {
 
-// A line on the board, seen as a button that draws it.
-class SideAccessible : public QAccessibleWidget {
-public:
-    explicit SideAccessible(LabelControl *side) : QAccessibleWidget(side, QAccessible::Button) {}
-
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            emit static_cast<LabelControl *>(widget())->clicked();
-    }
-};
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("LabelControl"))
-        return nullptr;
-    auto *label = static_cast<LabelControl *>(object);
-    return label->isPressable() ? new SideAccessible(label) : nullptr;
-}
-
 QString ownerOf(const LabelControl &label)
 {
     const QColor colour = label.backColor();
@@ -39,6 +18,86 @@ QString ownerOf(const LabelControl &label)
     if (colour == toQColor(player::GreenColour))
         return QString::fromLatin1(player::GreenShown.data(), player::GreenShown.size());
     return QObject::tr("nobody");
+}
+
+// Rows and columns are counted from 1, as a person counts them.
+QString nameOf(const LabelControl &label)
+{
+    switch (label.boardPart()) {
+    case LabelControl::BoardPart::Side: {
+        const board::SidePlace p = board::sidePlace(label.boardIndex());
+        const int toRow = p.horizontal ? p.row : p.row + 1;
+        const int toColumn = p.horizontal ? p.column + 1 : p.column;
+        return QObject::tr("Line between dots %1, %2 and %3, %4")
+            .arg(p.row + 1)
+            .arg(p.column + 1)
+            .arg(toRow + 1)
+            .arg(toColumn + 1);
+    }
+    case LabelControl::BoardPart::Square: {
+        const board::Place p = board::squarePlace(label.boardIndex());
+        return QObject::tr("Box in row %1, column %2").arg(p.row + 1).arg(p.column + 1);
+    }
+    case LabelControl::BoardPart::None:
+        break;
+    }
+    return label.shownText();
+}
+
+QString stateOf(const LabelControl &label)
+{
+    const bool opaque = label.backStyle() == toolkit::Opaque;
+    switch (label.boardPart()) {
+    case LabelControl::BoardPart::Side:
+        return opaque ? QObject::tr("drawn by %1").arg(ownerOf(label)) : QObject::tr("not drawn");
+    case LabelControl::BoardPart::Square:
+        return opaque ? QObject::tr("filled by %1").arg(ownerOf(label)) : QObject::tr("open");
+    case LabelControl::BoardPart::None:
+        break;
+    }
+    return {};
+}
+
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(LabelControl *label)
+        : QAccessibleWidget(label, label->boardPart() == LabelControl::BoardPart::Side ? QAccessible::Button
+                                                                                         : QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (!own.isEmpty())
+            return own;
+        if (kind == QAccessible::Name)
+            return nameOf(label());
+        if (kind == QAccessible::Description)
+            return stateOf(label());
+        return own;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isSide() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (isSide() && name == pressAction())
+            emit label().clicked();
+    }
+
+private:
+    LabelControl &label() const { return *static_cast<LabelControl *>(widget()); }
+    bool isSide() const { return label().boardPart() == LabelControl::BoardPart::Side; }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("LabelControl"))
+        return nullptr;
+    return new LabelAccessible(static_cast<LabelControl *>(object));
 }
 
 } // namespace
@@ -50,41 +109,6 @@ void install()
         return true;
     }();
     (void)installed;
-}
-
-void describeSide(LabelControl &side, std::int16_t index)
-{
-    // Before anything asks for the label's accessible interface, which is
-    // made once and kept.
-    side.setPressable(true);
-    const board::SidePlace p = board::sidePlace(index);
-    const int toRow = p.horizontal ? p.row : p.row + 1;
-    const int toColumn = p.horizontal ? p.column + 1 : p.column;
-    // Rows and columns counted from 1, as a person counts them.
-    side.setAccessibleName(QObject::tr("Line between dots %1, %2 and %3, %4")
-                               .arg(p.row + 1)
-                               .arg(p.column + 1)
-                               .arg(toRow + 1)
-                               .arg(toColumn + 1));
-    auto update = [&side] {
-        side.setAccessibleDescription(side.backStyle() == toolkit::Opaque ? QObject::tr("drawn by %1").arg(ownerOf(side))
-                                                                          : QObject::tr("not drawn"));
-    };
-    QObject::connect(&side, &LabelControl::stateChanged, &side, update);
-    update();
-}
-
-void describeSquare(LabelControl &square, std::int16_t index)
-{
-    const board::Place p = board::squarePlace(index);
-    square.setAccessibleName(QObject::tr("Box in row %1, column %2").arg(p.row + 1).arg(p.column + 1));
-    auto update = [&square] {
-        square.setAccessibleDescription(square.backStyle() == toolkit::Opaque
-                                            ? QObject::tr("filled by %1").arg(ownerOf(square))
-                                            : QObject::tr("open"));
-    };
-    QObject::connect(&square, &LabelControl::stateChanged, &square, update);
-    update();
 }
 
 } // namespace accessibility

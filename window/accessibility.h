@@ -1,19 +1,16 @@
 #pragma once
 
-// What screen readers learn of the board: each line and box has a name from
-// its place and a description of its state, and a line can be pressed from
-// the screen reader as it is clicked with the mouse.
-
-#include <cstdint>
+// What screen readers learn of the window. Labels read as static text named
+// by their captions. Each line and box of the board is named by its place and
+// described by its state, worked out when a screen reader asks, so building
+// the window costs nothing for them; a line reads as a button whose press
+// action draws it, as a click does.
 
 class LabelControl;
 
 namespace accessibility {
 
-// Once per program: lets pressable labels offer a press action.
+// Once per program, before the first window is built.
 void install();
-
-void describeSide(LabelControl &side, std::int16_t index);
-void describeSquare(LabelControl &square, std::int16_t index);
 
 } // namespace accessibility

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,10 @@ QIcon icon()
     // pixmaps under the icon's own key, so a fresh icon for each New Game
     // would fill that cache with copies.
     static const QIcon shared = [] {
+        // Named as PNG, so that Qt does not probe every image plugin for them.
         QIcon result;
-        result.addFile(QStringLiteral(":/icons/nubo-16.png"), QSize(16, 16));
-        result.addFile(QStringLiteral(":/icons/nubo-32.png"), QSize(32, 32));
+        result.addPixmap(QPixmap(QStringLiteral(":/icons/nubo-16.png"), "PNG"));
+        result.addPixmap(QPixmap(QStringLiteral(":/icons/nubo-32.png"), "PNG"));
         return result;
     }();
     return shared;

@@ -8,10 +8,9 @@ QColor toQColor(toolkit::Colour colour)
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-LabelControl::LabelControl(QWidget *parent) : QLabel(parent)
+LabelControl::LabelControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void LabelControl::setBackStyle(std::int16_t style)
@@ -21,8 +20,11 @@ void LabelControl::setBackStyle(std::int16_t style)
     if (style == backStyle_)
         return;
     backStyle_ = style;
+    // An opaque label paints all of its rectangle: nothing behind it needs
+    // painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, style == toolkit::Opaque);
     update();
-    emit stateChanged();
+    tellScreenReaders(QAccessible::DescriptionChanged);
 }
 
 void LabelControl::setBackColor(toolkit::Colour colour)
@@ -33,7 +35,7 @@ void LabelControl::setBackColor(toolkit::Colour colour)
     backColour_ = next;
     if (backStyle_ == toolkit::Opaque)
         update();
-    emit stateChanged();
+    tellScreenReaders(QAccessible::DescriptionChanged);
 }
 
 void LabelControl::setForeColor(toolkit::Colour colour)
@@ -55,14 +57,24 @@ void LabelControl::setCaption(const std::string &text)
     if (text == caption_)
         return;
     caption_ = text;
-    // QLabel keeps the shown text too, for screen readers and size hints.
-    setText(QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    emit stateChanged();
+    shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    update();
+    tellScreenReaders(QAccessible::NameChanged);
+}
+
+void LabelControl::tellScreenReaders(QAccessible::Event change)
+{
+    // Only where a screen reader listens: the event makes Qt build the
+    // label's accessible interface.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, change);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void LabelControl::setVisible(bool visible)
 {
-    QLabel::setVisible(visible);
+    QWidget::setVisible(visible);
 }
 
 void LabelControl::setBorder(bool border)
@@ -73,6 +85,8 @@ void LabelControl::setBorder(bool border)
 
 void LabelControl::paintEvent(QPaintEvent *)
 {
+    if (backStyle_ == toolkit::Transparent && !border_ && shown_.isEmpty())
+        return; // nothing to paint, as an undrawn side or the empty winner box
     QPainter painter(this);
     QRect area = rect();
     if (backStyle_ == toolkit::Opaque)
@@ -87,10 +101,9 @@ void LabelControl::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(area.right(), area.top(), 1, area.height()), line);
         area.adjust(1, 1, -1, -1);
     }
-    if (!text().isEmpty()) {
-        painter.setPen(foreColor());
-        painter.setFont(font());
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, text());
+    if (!shown_.isEmpty()) {
+        painter.setPen(foreColor()); // the font is the label's already
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, shown_);
     }
 }
 

@@ -2,14 +2,16 @@
 
 #include "toolkit.h"
 
+#include <QAccessible>
 #include <QColor>
-#include <QLabel>
+#include <QString>
+#include <QWidget>
 
 // A label as the game knows it: transparent or opaque, a caption centred at
 // the top of its rectangle, an optional single-line border. It takes clicks
 // over its whole rectangle even while it paints nothing, which is what lets
 // a player click an undrawn side.
-class LabelControl : public QLabel, public toolkit::Label {
+class LabelControl : public QWidget, public toolkit::Label {
     Q_OBJECT
 
 public:
@@ -23,18 +25,24 @@ public:
     void setCaption(const std::string &text) override;
     void setVisible(bool visible) override;
 
+    // The caption as shown, a line feed for each carriage return and line feed.
+    QString shownText() const { return shown_; }
     QColor backColor() const { return backColour_; }
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
-    // A pressable label offers screen readers a press action, which clicks it.
-    void setPressable(bool pressable) { pressable_ = pressable; }
-    bool isPressable() const { return pressable_; }
+    // Which element of the board the label is, for screen readers.
+    enum class BoardPart { None, Side, Square };
+    void setBoardPlace(BoardPart part, std::int16_t index)
+    {
+        part_ = part;
+        index_ = index;
+    }
+    BoardPart boardPart() const { return part_; }
+    std::int16_t boardIndex() const { return index_; }
 
 signals:
     void clicked();
-    // The back style, back colour or caption changed.
-    void stateChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,9 +54,13 @@ private:
     QColor backColour_;
     QColor foreColour_; // invalid: the palette's text colour
     std::string caption_;
+    QString shown_;
     bool border_ = false;
     bool pressed_ = false;
-    bool pressable_ = false;
+    BoardPart part_ = BoardPart::None;
+    std::int16_t index_ = 0;
+
+    void tellScreenReaders(QAccessible::Event change);
 };
 
 // 0x00BBGGRR to Qt's colour.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLayout>
@@ -53,18 +54,32 @@ QRect pixelRect(const design::Rect &r)
                  design::pixels(r.height));
 }
 
+// The first of a face's families that this machine has, looked up once: a
+// font naming absent families makes Qt search its fallbacks for every label.
+QString installedFamily(design::Face face)
+{
+    // The installed families by name; asking for each by name would make
+    // fontconfig resolve its aliases, which costs more than the whole window.
+    static const QStringList installed = QFontDatabase::families();
+    static const auto resolve = [](std::initializer_list<const char *> families) {
+        for (const char *family : families)
+            if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
+                return QString::fromLatin1(family);
+        return QString();
+    };
+    static const QString handwriting = resolve({"Comic Sans MS", "Comic Neue", "Comic Relief"});
+    static const QString sansSerif = resolve({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+    return face == design::Face::Handwriting ? handwriting : sansSerif;
+}
+
 QFont designFont(const design::Font &font)
 {
     QFont result;
-    if (font.face == design::Face::Handwriting) {
-        result.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
-                            QStringLiteral("Comic Relief")});
-        result.setStyleHint(QFont::Cursive);
-    } else {
-        result.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                            QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        result.setStyleHint(QFont::SansSerif);
-    }
+    const QString family = installedFamily(font.face);
+    if (!family.isEmpty())
+        result.setFamily(family);
+    // Where none is installed, the style hint picks the nearest face.
+    result.setStyleHint(font.face == design::Face::Handwriting ? QFont::Cursive : QFont::SansSerif);
     // Pixels, not points: the text must keep its size against the twip grid
     // whatever dots per inch the screen reports.
     result.setPixelSize(design::fontPixels(font.points));
@@ -185,20 +200,20 @@ void NuboWindow::buildBoard()
     }
     for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
         auto *label = new LabelControl(clientArea_);
+        label->setBoardPlace(LabelControl::BoardPart::Square, square);
         label->setObjectName(QStringLiteral("lblSquare(%1)").arg(square));
         label->setGeometry(pixelRect(design::squareRect(square)));
         label->setBackColor(design::SquareColour);
         label->setBackStyle(toolkit::Opaque);
-        accessibility::describeSquare(*label, square);
         lblSquare.append(label);
     }
     for (std::int16_t side = 1; side <= board::SideCount; ++side) {
         auto *label = new LabelControl(clientArea_);
+        label->setBoardPlace(LabelControl::BoardPart::Side, side);
         label->setObjectName(QStringLiteral("lblSide(%1)").arg(side));
         label->setGeometry(pixelRect(design::sideRect(side)));
         label->setBackColor(design::SideColour);
         label->setBackStyle(toolkit::Opaque);
-        accessibility::describeSide(*label, side);
         lblSide.append(label);
     }
 }

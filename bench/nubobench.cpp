@@ -1,0 +1,248 @@
+// Measures the game where a player feels it: start-up to the first painted
+// frame (against a bare Qt main window with the same menu bar, built here),
+// peak memory, New Game, and one move from the click to its repaint. Prints
+// medians; it is not a test and asserts nothing.
+//
+//   nubo-bench [runs]
+
+#include "window/frmnubo.h"
+#include "window/identity.h"
+#include "window/labelcontrol.h"
+#include "window/nubowindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long peakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Watches for paint events: which widgets were painted since the last reset.
+class PaintWatch : public QObject {
+public:
+    std::set<QObject *> painted;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(object);
+        return false;
+    }
+};
+
+// A child process: builds one kind of window, and once its first frame is
+// painted prints its peak memory and ends.
+int child(bool nubo)
+{
+    int argc = 1;
+    char name[] = "nubo-bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    PaintWatch watch;
+    app.installEventFilter(&watch);
+    FrmNubo *form = nullptr;
+    QMainWindow *bare = nullptr;
+    if (nubo) {
+        nubo::setIdentity(app);
+        form = new FrmNubo;
+        form->Show();
+    } else {
+        bare = new QMainWindow;
+        const char *items[2][3] = {{"New Game", "-", "Exit"}, {"Rules of the Game", "-", "About Nubo..."}};
+        const char *keys[2][3] = {{"Ctrl+N", "", "Ctrl+X"}, {"Ctrl+R", "", "Ctrl+A"}};
+        const char *menus[2] = {"&File", "&Help"};
+        for (int m = 0; m < 2; ++m) {
+            QMenu *menu = bare->menuBar()->addMenu(QString::fromLatin1(menus[m]));
+            for (int i = 0; i < 3; ++i) {
+                if (std::strcmp(items[m][i], "-") == 0) {
+                    menu->addSeparator();
+                    continue;
+                }
+                QAction *action = menu->addAction(QString::fromLatin1(items[m][i]));
+                action->setShortcut(QKeySequence(QString::fromLatin1(keys[m][i])));
+            }
+        }
+        auto *central = new QWidget;
+        central->setFixedSize(418, 346);
+        bare->setCentralWidget(central);
+        bare->show();
+    }
+    QWidget *window = nubo ? static_cast<QWidget *>(&form->controls()) : bare;
+    // Done once the window's first frame has been painted and the event
+    // that painted it has returned.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (watch.painted.count(window) || watch.painted.count(window->findChild<QWidget *>())) {
+            std::printf("%ld\n", peakRssKiB());
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    });
+    poll.start(0);
+    return app.exec();
+}
+
+struct StartUp {
+    double milliseconds;
+    long peakKiB;
+};
+
+// Runs this program as a child and times it from the spawn to its report.
+StartUp spawnChild(const char *self, const char *mode)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char *argv[] = {const_cast<char *>(self), const_cast<char *>(mode), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0)
+        std::exit(1);
+    close(pipeEnds[1]);
+    std::string line;
+    char c;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    const auto end = std::chrono::steady_clock::now();
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return {std::chrono::duration<double, std::milli>(end - start).count(), std::atol(line.c_str())};
+}
+
+void runUntilPainted(PaintWatch &watch, QWidget *widget)
+{
+    while (!watch.painted.count(widget))
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--child-nubo") == 0)
+        return child(true);
+    if (argc > 1 && std::strcmp(argv[1], "--child-bare") == 0)
+        return child(false);
+    const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+
+    // Start-up, alternating the two programs so both see the same machine.
+    std::vector<double> nuboTimes, bareTimes, nuboPeaks, barePeaks;
+    for (int run = 0; run < runs; ++run) {
+        const StartUp n = spawnChild(argv[0], "--child-nubo");
+        const StartUp b = spawnChild(argv[0], "--child-bare");
+        nuboTimes.push_back(n.milliseconds);
+        bareTimes.push_back(b.milliseconds);
+        nuboPeaks.push_back(static_cast<double>(n.peakKiB));
+        barePeaks.push_back(static_cast<double>(b.peakKiB));
+    }
+    const double nuboStart = median(nuboTimes), bareStart = median(bareTimes);
+    std::printf("platform: %s, %d runs, medians\n", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", runs);
+    std::printf("start-up to first frame: nubo %.1f ms, bare main window %.1f ms, ratio %.3f (goal 1.10 or less)\n",
+                nuboStart, bareStart, nuboStart / bareStart);
+    std::printf("peak RSS: nubo %.0f KiB, bare main window %.0f KiB, %+.0f KiB (goal +2048 KiB or less)\n",
+                median(nuboPeaks), median(barePeaks), median(nuboPeaks) - median(barePeaks));
+
+    QApplication app(argc, argv);
+    nubo::setIdentity(app);
+    PaintWatch watch;
+    app.installEventFilter(&watch);
+    FrmNubo form;
+    form.Show();
+    runUntilPainted(watch, form.controls().clientArea());
+
+    // New Game: unload, load, show, first paint, and the old window freed.
+    std::vector<double> newGames;
+    for (int i = 0; i < 50 * runs; ++i) {
+        watch.painted.clear();
+        QElapsedTimer timer;
+        timer.start();
+        form.cmdNewGame_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runUntilPainted(watch, form.controls().clientArea());
+        newGames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("New Game to first paint: %.3f ms (goal 2 ms or less)\n", median(newGames));
+
+    // One accepted move, from the click to the end of its repaint.
+    std::vector<double> moves;
+    std::map<std::string, int> repainted; // what a move repaints, by kind of move
+    std::mt19937 random(1);
+    for (int game = 0; game < 5 * runs; ++game) {
+        form.cmdNewGame_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runUntilPainted(watch, form.controls().clientArea());
+        std::vector<int> order(60);
+        for (int s = 0; s < 60; ++s)
+            order[static_cast<std::size_t>(s)] = s + 1;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int side : order) {
+            NuboWindow &w = form.controls();
+            LabelControl &label = w.side(static_cast<std::int16_t>(side));
+            const int filled = form.game().SquaresFilled;
+            QCoreApplication::processEvents();
+            watch.painted.clear();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, label.mapTo(&w, label.rect().center()));
+            runUntilPainted(watch, &label);
+            QCoreApplication::processEvents();
+            moves.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            if (game == 0) {
+                QStringList names;
+                for (QObject *object : watch.painted)
+                    names << object->objectName();
+                names.sort();
+                const int squares = form.game().SquaresFilled - filled;
+                repainted[QStringLiteral("%1 squares filled: %2").arg(squares).arg(names.join(QLatin1Char(' '))).toStdString()] += 1;
+            }
+        }
+    }
+    std::printf("one move, click to repainted: %.3f ms\n", median(moves));
+    std::printf("widgets repainted by the moves of one game (count of moves: widgets):\n");
+    for (const auto &[what, count] : repainted)
+        if (count > 0)
+            std::printf("  %2d x %s\n", count, what.c_str());
+    return 0;
+}
