@@ -230,19 +230,32 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents();
             moves.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             if (game == 0) {
+                // By kind: the side, each square, and the named controls.
                 QStringList names;
-                for (QObject *object : watch.painted)
-                    names << object->objectName();
+                int sides = 0, squares = 0;
+                for (QObject *object : watch.painted) {
+                    const QString name = object->objectName();
+                    if (name.startsWith(QLatin1String("lblSide(")))
+                        ++sides;
+                    else if (name.startsWith(QLatin1String("lblSquare(")))
+                        ++squares;
+                    else
+                        names << name;
+                }
                 names.sort();
-                const int squares = form.game().SquaresFilled - filled;
-                repainted[QStringLiteral("%1 squares filled: %2").arg(squares).arg(names.join(QLatin1Char(' '))).toStdString()] += 1;
+                const int filledNow = form.game().SquaresFilled - filled;
+                repainted[QStringLiteral("filling %1 square(s): %2 side, %3 square(s), %4")
+                              .arg(filledNow)
+                              .arg(sides)
+                              .arg(squares)
+                              .arg(names.join(QLatin1String(", ")))
+                              .toStdString()] += 1;
             }
         }
     }
     std::printf("one move, click to repainted: %.3f ms\n", median(moves));
-    std::printf("widgets repainted by the moves of one game (count of moves: widgets):\n");
+    std::printf("widgets repainted by the 60 moves of one game:\n");
     for (const auto &[what, count] : repainted)
-        if (count > 0)
-            std::printf("  %2d x %s\n", count, what.c_str());
+        std::printf("  %2d moves %s\n", count, what.c_str());
     return 0;
 }
