@@ -44,6 +44,34 @@ int liveNuboWindows()
     return count;
 }
 
+// A finished child process: how it ended and what it printed.
+struct Run {
+    bool finished = false;
+    bool crashed = true;
+    int status = -1;
+    QByteArray out, error;
+};
+
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run result;
+    result.finished = process.waitForFinished(60000);
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.error = process.readAllStandardError();
+    return result;
+}
+
+Run runDriver(const char *action)
+{
+    return run(QStringLiteral(NUBO_DRIVER), {QString::fromLatin1(action)});
+}
+
 void activate(NuboWindow &w)
 {
     QApplication::setActiveWindow(&w);
@@ -209,52 +237,40 @@ void CommandsTest::exitEndsTheProgramAtOnce_data()
 void CommandsTest::exitEndsTheProgramAtOnce()
 {
     QFETCH(QString, action);
-    QProcess program;
-    program.start(QStringLiteral(NUBO_DRIVER), {action});
-    QVERIFY(program.waitForFinished(60000));
-    const QByteArray out = program.readAllStandardOutput();
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(!out.contains("still running"), out.constData());
-    QCOMPARE(program.exitCode(), 0);
+    const Run ended = runDriver(qPrintable(action));
+    QVERIFY(ended.finished && !ended.crashed);
+    QVERIFY2(!ended.out.contains("still running"), ended.out.constData());
+    QCOMPARE(ended.status, 0);
 }
 
 void CommandsTest::closingTheWindowUnloadsItAndEndsTheProgram()
 {
-    QProcess program;
-    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("event loop ended, window unloaded"));
+    const Run ended = runDriver("close");
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 0);
+    QCOMPARE(ended.out.trimmed(), QByteArray("event loop ended, window unloaded"));
 }
 
 void CommandsTest::runTimeErrorIsReportedAndEndsTheProgram()
 {
-    QProcess program;
-    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("bad-index")});
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    QVERIFY(program.readAllStandardOutput().isEmpty());
-    QVERIFY(program.readAllStandardError().contains(
-        "nubo: run-time error: Control array element 'lblSide(61)' does not exist\n"));
+    const Run ended = runDriver("bad-index");
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QVERIFY(ended.out.isEmpty());
+    QVERIFY(ended.error.contains("nubo: run-time error: Control array element 'lblSide(61)' does not exist\n"));
 }
 
 void CommandsTest::withoutADisplayTheProgramSaysSoAndStops()
 {
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(variable));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NUBO_PROGRAM), {});
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    const QByteArray error = program.readAllStandardError();
-    QCOMPARE(error.count('\n'), 1);
-    QVERIFY2(error.startsWith("nubo: ") && error.contains("display"), error.constData());
-    QVERIFY(program.readAllStandardOutput().isEmpty());
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, environment);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QCOMPARE(ended.error.count('\n'), 1);
+    QVERIFY2(ended.error.startsWith("nubo: ") && ended.error.contains("display"), ended.error.constData());
+    QVERIFY(ended.out.isEmpty());
 }
 
 void CommandsTest::programKnowsItsNameAndVersion()

@@ -54,12 +54,11 @@ QRect pixelRect(const design::Rect &r)
                  design::pixels(r.height));
 }
 
-// The first of a face's families that this machine has, looked up once: a
-// font naming absent families makes Qt search its fallbacks for every label.
+// The first of a face's families that this machine has, picked once from the
+// installed families by name. Asking for each family instead would make
+// fontconfig resolve its aliases, which costs more than building the window.
 QString installedFamily(design::Face face)
 {
-    // The installed families by name; asking for each by name would make
-    // fontconfig resolve its aliases, which costs more than the whole window.
     static const QStringList installed = QFontDatabase::families();
     static const auto resolve = [](std::initializer_list<const char *> families) {
         for (const char *family : families)
@@ -126,8 +125,11 @@ LabelControl &NuboWindow::square(std::int16_t index) const
 
 void NuboWindow::buildMenus()
 {
+    // The members in the order of the design's tables.
     QAction **items[] = {&mnuNewGame, &mnuSeparator1, &mnuExit, &mnuRules, &mnuSeparator2, &mnuAbout};
     QMenu **menus[] = {&mnuFile, &mnuHelp};
+    static_assert(std::size(menus) == design::Menus.size());
+    static_assert(std::size(items) == design::Menus.size() * design::Menus[0].items.size());
     int item = 0;
     int menuIndex = 0;
     for (const design::MenuDesign &menuDesign : design::Menus) {
@@ -149,6 +151,7 @@ void NuboWindow::buildMenus()
 
 void NuboWindow::buildControls()
 {
+    // The members in the order of the design's table.
     LabelControl **labels[] = {&lblTitle,         &lblPlayerTurn, &lblTurn,           &lblWinner,
                                &lblRedScoreTitle, &lblScoreRed,   &lblGreenScoreTitle, &lblScoreGreen};
     static_assert(std::size(labels) == design::Labels.size());
@@ -177,6 +180,7 @@ void NuboWindow::buildControls()
                           design::pixels(line.x2) - design::pixels(line.x1), line.thickness);
 
     QPushButton **buttons[] = {&cmdNewGame, &cmdExit};
+    static_assert(std::size(buttons) == design::Buttons.size());
     index = 0;
     for (const design::ButtonDesign &buttonDesign : design::Buttons) {
         auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
