@@ -177,7 +177,7 @@ void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
     // (some 70 kB over these games); one leaked window a game, with its 135
     // controls, would be a hundred times more. Unreachable leaks of any size
     // are LeakSanitizer's to find.
-    QVERIFY2(growth < 128 * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
+    QVERIFY2(growth < 128LL * 1024, qPrintable(QStringLiteral("heap grew by %1 bytes").arg(growth)));
 #endif
 }
 

@@ -24,7 +24,7 @@ std::string numberToText(double value)
     if (value == 0)
         return "0"; // also for -0
     char buffer[64];
-    std::to_chars_result result;
+    std::to_chars_result result{};
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
     else
