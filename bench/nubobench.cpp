@@ -117,7 +117,8 @@ int child(bool nubo)
 }
 
 struct StartUp {
-    double milliseconds;
+    double milliseconds; // wall clock, spawn to report
+    double cpuMilliseconds; // user and system time of the child
     long peakKiB;
 };
 
@@ -144,9 +145,12 @@ StartUp spawnChild(const char *self, const char *mode)
     const auto end = std::chrono::steady_clock::now();
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double, std::milli>(end - start).count(), std::atol(line.c_str())};
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return {std::chrono::duration<double, std::milli>(end - start).count(), cpu, std::atol(line.c_str())};
 }
 
 void runUntilPainted(PaintWatch &watch, QWidget *widget)
@@ -167,13 +171,24 @@ int main(int argc, char *argv[])
         return child(false);
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
 
-    // Start-up, alternating the two programs so both see the same machine.
-    std::vector<double> nuboTimes, bareTimes, nuboPeaks, barePeaks;
+    // Start-up, the two programs in turn and each first every other time, so
+    // both see the same machine; one run of each first, to warm the caches.
+    std::vector<double> nuboTimes, bareTimes, nuboCpu, bareCpu, nuboPeaks, barePeaks;
+    spawnChild(argv[0], "--child-nubo");
+    spawnChild(argv[0], "--child-bare");
     for (int run = 0; run < runs; ++run) {
-        const StartUp n = spawnChild(argv[0], "--child-nubo");
-        const StartUp b = spawnChild(argv[0], "--child-bare");
+        StartUp n, b;
+        if (run % 2) {
+            b = spawnChild(argv[0], "--child-bare");
+            n = spawnChild(argv[0], "--child-nubo");
+        } else {
+            n = spawnChild(argv[0], "--child-nubo");
+            b = spawnChild(argv[0], "--child-bare");
+        }
         nuboTimes.push_back(n.milliseconds);
         bareTimes.push_back(b.milliseconds);
+        nuboCpu.push_back(n.cpuMilliseconds);
+        bareCpu.push_back(b.cpuMilliseconds);
         nuboPeaks.push_back(static_cast<double>(n.peakKiB));
         barePeaks.push_back(static_cast<double>(b.peakKiB));
     }
@@ -181,6 +196,8 @@ int main(int argc, char *argv[])
     std::printf("platform: %s, %d runs, medians\n", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", runs);
     std::printf("start-up to first frame: nubo %.1f ms, bare main window %.1f ms, ratio %.3f (goal 1.10 or less)\n",
                 nuboStart, bareStart, nuboStart / bareStart);
+    std::printf("  processor time to first frame: nubo %.1f ms, bare main window %.1f ms, ratio %.3f\n",
+                median(nuboCpu), median(bareCpu), median(nuboCpu) / median(bareCpu));
     std::printf("peak RSS: nubo %.0f KiB, bare main window %.0f KiB, %+.0f KiB (goal +2048 KiB or less)\n",
                 median(nuboPeaks), median(barePeaks), median(nuboPeaks) - median(barePeaks));
 
