@@ -26,10 +26,6 @@ constexpr std::int16_t dotIndex(int row, int column)
 {
     return static_cast<std::int16_t>(DotsPerRow * row + column + 1);
 }
-constexpr std::int16_t squareIndex(int row, int column)
-{
-    return static_cast<std::int16_t>(SquaresPerRow * row + column + 1);
-}
 // The side from dot (row, column) to dot (row, column + 1).
 constexpr std::int16_t horizontalSide(int row, int column)
 {

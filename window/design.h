@@ -24,7 +24,6 @@ struct Rect {
     int top;
     int width;
     int height;
-    friend constexpr bool operator==(const Rect &, const Rect &) = default;
 };
 
 // The two faces of the design; where they are missing the nearest plain

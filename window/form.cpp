@@ -29,7 +29,6 @@ void Form::Load()
             window_->move(screen->availableGeometry().center() - window_->rect().center());
         Form_Load();
     });
-    emit loaded();
 }
 
 void Form::Unload()

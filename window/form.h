@@ -47,9 +47,6 @@ public:
         }
     }
 
-signals:
-    void loaded();
-
 protected:
     virtual QMainWindow *build() = 0;
     virtual void Form_Load() = 0;

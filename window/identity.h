@@ -8,7 +8,6 @@ class QIcon;
 namespace nubo {
 
 inline constexpr const char *Name = "Nubo";
-inline constexpr const char *Description = "Quarro's Nubo";
 extern const char *const Version;
 // The reverse-DNS id of the desktop entry, the AppStream file and the icons.
 extern const char *const ApplicationId;

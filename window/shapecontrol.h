@@ -9,8 +9,6 @@ class ShapeControl : public QWidget {
 public:
     explicit ShapeControl(QColor fill, QWidget *parent = nullptr);
 
-    QColor fillColor() const { return fill_; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -48,7 +48,6 @@ public:
 
     void append(Control *element) { elements_.push_back(element); }
     std::int16_t count() const { return static_cast<std::int16_t>(elements_.size()); }
-    const std::string &name() const { return name_; }
 
     Control &operator()(std::int16_t index) const
     {
