@@ -202,22 +202,21 @@ void NuboWindow::buildBoard()
         shape->setGeometry(pixelRect(design::dotRect(dot)));
         shpDot.append(shape);
     }
-    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
+    // Squares and sides are labels designed opaque, cleared by the Load event.
+    auto boardLabel = [this](LabelControl::BoardPart part, std::int16_t index, const char *array,
+                             const design::Rect &rect, toolkit::Colour colour) {
         auto *label = new LabelControl(clientArea_);
-        label->setBoardPlace(LabelControl::BoardPart::Square, square);
-        label->setObjectName(QStringLiteral("lblSquare(%1)").arg(square));
-        label->setGeometry(pixelRect(design::squareRect(square)));
-        label->setBackColor(design::SquareColour);
+        label->setBoardPlace(part, index);
+        label->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index));
+        label->setGeometry(pixelRect(rect));
+        label->setBackColor(colour);
         label->setBackStyle(toolkit::Opaque);
-        lblSquare.append(label);
-    }
-    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        auto *label = new LabelControl(clientArea_);
-        label->setBoardPlace(LabelControl::BoardPart::Side, side);
-        label->setObjectName(QStringLiteral("lblSide(%1)").arg(side));
-        label->setGeometry(pixelRect(design::sideRect(side)));
-        label->setBackColor(design::SideColour);
-        label->setBackStyle(toolkit::Opaque);
-        lblSide.append(label);
-    }
+        return label;
+    };
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        lblSquare.append(boardLabel(LabelControl::BoardPart::Square, square, "lblSquare", design::squareRect(square),
+                                    design::SquareColour));
+    for (std::int16_t side = 1; side <= board::SideCount; ++side)
+        lblSide.append(boardLabel(LabelControl::BoardPart::Side, side, "lblSide", design::sideRect(side),
+                                  design::SideColour));
 }
