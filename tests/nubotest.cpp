@@ -4,9 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>

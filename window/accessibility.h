@@ -6,7 +6,6 @@
 // the window costs nothing for them; a line reads as a button whose press
 // action draws it, as a click does.
 
-class LabelControl;
 
 namespace accessibility {
 
