@@ -6,7 +6,6 @@
 // the window costs nothing for them; a line reads as a button whose press
 // action draws it, as a click does.
 
-
 namespace accessibility {
 
 // Once per program, before the first window is built.
