@@ -8,7 +8,7 @@
 #include "window/frmnubo.h"
 #include "window/identity.h"
 #include "window/labelcontrol.h"
-#include "window/nubowindow.h"
+#include "window/loadedwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +77,7 @@ int child(bool nubo)
     FrmNubo *form = nullptr;
     QMainWindow *bare = nullptr;
     if (nubo) {
-        nubo::setIdentity(app);
+        nubo::startUp(app);
         form = new FrmNubo;
         form->Show();
     } else {
@@ -101,7 +101,7 @@ int child(bool nubo)
         bare->setCentralWidget(central);
         bare->show();
     }
-    QWidget *window = nubo ? static_cast<QWidget *>(&form->controls()) : bare;
+    QWidget *window = nubo ? static_cast<QWidget *>(&form->loaded()) : bare;
     // Done once the window's first frame has been painted and the event
     // that painted it has returned.
     QTimer poll;
@@ -202,12 +202,12 @@ int main(int argc, char *argv[])
                 median(nuboPeaks), median(barePeaks), median(nuboPeaks) - median(barePeaks));
 
     QApplication app(argc, argv);
-    nubo::setIdentity(app);
+    nubo::startUp(app);
     PaintWatch watch;
     app.installEventFilter(&watch);
     FrmNubo form;
     form.Show();
-    runUntilPainted(watch, form.controls().clientArea());
+    runUntilPainted(watch, form.loaded().clientArea());
 
     // New Game: unload, load, show, first paint, and the old window freed.
     std::vector<double> newGames;
@@ -217,7 +217,7 @@ int main(int argc, char *argv[])
         timer.start();
         form.cmdNewGame_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        runUntilPainted(watch, form.controls().clientArea());
+        runUntilPainted(watch, form.loaded().clientArea());
         newGames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("New Game to first paint: %.3f ms (goal 2 ms or less)\n", median(newGames));
@@ -229,15 +229,15 @@ int main(int argc, char *argv[])
     for (int game = 0; game < 5 * runs; ++game) {
         form.cmdNewGame_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        runUntilPainted(watch, form.controls().clientArea());
+        runUntilPainted(watch, form.loaded().clientArea());
         std::vector<int> order(60);
         for (int s = 0; s < 60; ++s)
             order[static_cast<std::size_t>(s)] = s + 1;
         std::shuffle(order.begin(), order.end(), random);
         for (int side : order) {
-            NuboWindow &w = form.controls();
+            LoadedWindow &w = form.loaded();
             LabelControl &label = w.side(static_cast<std::int16_t>(side));
-            const int filled = form.game().SquaresFilled;
+            const int filled = form.SquaresFilled;
             QCoreApplication::processEvents();
             watch.painted.clear();
             QElapsedTimer timer;
@@ -260,7 +260,7 @@ int main(int argc, char *argv[])
                         names << name;
                 }
                 names.sort();
-                const int filledNow = form.game().SquaresFilled - filled;
+                const int filledNow = form.SquaresFilled - filled;
                 repainted[QStringLiteral("filling %1 square(s): %2 side, %3 square(s), %4")
                               .arg(filledNow)
                               .arg(sides)

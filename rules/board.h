@@ -4,7 +4,7 @@
 // its 25 squares, and who the two players are. The board keeps no state of
 // its own: a side is drawn, or a square filled, when its label is opaque.
 
-#include "../window/toolkit.h"
+#include "rules/toolkit.h"
 
 #include <array>
 #include <cstdint>

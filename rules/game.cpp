@@ -1,20 +1,20 @@
-#include "game.h"
+#include "rules/game.h"
 
-#include "board.h"
+#include "rules/board.h"
 
 void Game::Form_Load()
 {
     for (LoopIndex = 1; LoopIndex <= board::SideCount; ++LoopIndex)
-        form_.lblSide()(LoopIndex).setBackStyle(toolkit::Transparent);
+        lblSide()(LoopIndex).setBackStyle(toolkit::Transparent);
     for (LoopIndex = 1; LoopIndex <= board::SquareCount; ++LoopIndex)
-        form_.lblSquare()(LoopIndex).setBackStyle(toolkit::Transparent);
+        lblSquare()(LoopIndex).setBackStyle(toolkit::Transparent);
     SquaresFilled = 0;
     CurrentPlayer = player::Red;
 }
 
 void Game::lblSide_Click(std::int16_t Index)
 {
-    toolkit::Label &side = form_.lblSide()(Index);
+    toolkit::Label &side = lblSide()(Index);
     if (side.backStyle() == toolkit::Opaque)
         return; // drawn already
     if (SquaresFilled == board::SquareCount)
@@ -33,20 +33,20 @@ void Game::lblSide_Click(std::int16_t Index)
         passTurn(); // a completed square earns the mover another turn
 
     if (SquaresFilled == board::SquareCount) {
-        form_.lblPlayerTurn().setVisible(false);
-        form_.lblTurn().setVisible(false);
-        const double green = toolkit::textToNumber(form_.lblScoreGreen().caption());
-        const double red = toolkit::textToNumber(form_.lblScoreRed().caption());
+        lblPlayerTurn().setVisible(false);
+        lblTurn().setVisible(false);
+        const double green = toolkit::textToNumber(lblScoreGreen().caption());
+        const double red = toolkit::textToNumber(lblScoreRed().caption());
         // 25 squares never split evenly, so GREEN is named only when ahead.
-        form_.lblWinner().setCaption(std::string("Winner:\r\n")
+        lblWinner().setCaption(std::string("Winner:\r\n")
                                      + std::string(green < red ? player::RedShown : player::GreenShown));
-        form_.lblWinner().setVisible(true);
+        lblWinner().setVisible(true);
     }
 }
 
 void Game::passTurn()
 {
-    toolkit::Label &turn = form_.lblTurn();
+    toolkit::Label &turn = lblTurn();
     if (CurrentPlayer == player::Red) {
         CurrentPlayer = player::Green;
         turn.setForeColor(player::GreenColour);
@@ -70,12 +70,12 @@ void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left,
                        std::int16_t Bottom)
 {
     // All five labels are read on every call.
-    const toolkit::LabelArray &sides = form_.lblSide();
+    const toolkit::LabelArray &sides = lblSide();
     const bool top = sides(Top).backStyle() == toolkit::Opaque;
     const bool left = sides(Left).backStyle() == toolkit::Opaque;
     const bool right = sides(Right).backStyle() == toolkit::Opaque;
     const bool bottom = sides(Bottom).backStyle() == toolkit::Opaque;
-    toolkit::Label &square = form_.lblSquare()(Square);
+    toolkit::Label &square = lblSquare()(Square);
     const bool open = square.backStyle() == toolkit::Transparent;
     if (!(open && top && left && right && bottom))
         return;
@@ -86,10 +86,10 @@ void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left,
     // The turn has passed already: "Red" to move means GREEN drew the side.
     if (CurrentPlayer == player::Red) {
         square.setBackColor(player::GreenColour);
-        raiseScore(form_.lblScoreGreen());
+        raiseScore(lblScoreGreen());
     } else {
         square.setBackColor(player::RedColour);
-        raiseScore(form_.lblScoreRed());
+        raiseScore(lblScoreRed());
     }
 }
 

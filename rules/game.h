@@ -1,32 +1,20 @@
 #pragma once
 
-// The game as the window plays it: the form-level variables of frmNubo and
-// its two game handlers, the Load event (a fresh board, RED to move) and a
-// Click on a side (one move). Everything else about the board lives in the
-// window's labels.
+// The game half of frmNubo: its form-level variables, its two game handlers
+// (the Load event gives a fresh board with RED to move; a Click on a side
+// plays one move) and the controls they read and write, reached by name.
+// Everything else about the board lives in those labels. The window object
+// that derives from this lives for the whole run; the controls it hands out
+// belong to the window loaded at the moment.
 
-#include "../window/toolkit.h"
+#include "rules/toolkit.h"
 
 #include <cstdint>
 #include <string>
 
-// The controls of frmNubo that the game reads and writes, reached by name.
-class GameForm {
-public:
-    virtual ~GameForm() = default;
-
-    virtual toolkit::LabelArray &lblSide() = 0;
-    virtual toolkit::LabelArray &lblSquare() = 0;
-    virtual toolkit::Label &lblTurn() = 0;
-    virtual toolkit::Label &lblPlayerTurn() = 0;
-    virtual toolkit::Label &lblScoreRed() = 0;
-    virtual toolkit::Label &lblScoreGreen() = 0;
-    virtual toolkit::Label &lblWinner() = 0;
-};
-
 class Game {
 public:
-    explicit Game(GameForm &form) : form_(form) {}
+    virtual ~Game() = default;
 
     // Runs on every load of the window: at start-up and on each New Game.
     void Form_Load();
@@ -40,6 +28,15 @@ public:
     std::int16_t SquaresFilled = 0;
     bool SquareCompleted = false;
 
+    // The controls of the loaded window that the game reads and writes.
+    virtual toolkit::LabelArray &lblSide() = 0;
+    virtual toolkit::LabelArray &lblSquare() = 0;
+    virtual toolkit::Label &lblTurn() = 0;
+    virtual toolkit::Label &lblPlayerTurn() = 0;
+    virtual toolkit::Label &lblScoreRed() = 0;
+    virtual toolkit::Label &lblScoreGreen() = 0;
+    virtual toolkit::Label &lblWinner() = 0;
+
 protected:
     void CheckAllSquares();
     void CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left, std::int16_t Right,
@@ -48,6 +45,4 @@ protected:
 private:
     void passTurn();
     void raiseScore(toolkit::Label &score);
-
-    GameForm &form_;
 };

@@ -31,7 +31,7 @@ struct FakeLabel : toolkit::Label {
     void setVisible(bool v) override { visible = v; }
 };
 
-struct FakeForm : GameForm {
+struct FakeForm : Game {
     std::array<FakeLabel, 60> sides;
     std::array<FakeLabel, 25> squares;
     FakeLabel turn{"RED", 255};
@@ -59,10 +59,7 @@ struct FakeForm : GameForm {
     toolkit::Label &lblScoreRed() override { return scoreRed; }
     toolkit::Label &lblScoreGreen() override { return scoreGreen; }
     toolkit::Label &lblWinner() override { return winner; }
-};
 
-// Opens the square test to the tests.
-struct GameProbe : Game {
-    using Game::Game;
+    // Opens the square test to the tests.
     using Game::CheckAllSquares;
 };

@@ -1,31 +1,56 @@
 // The program as main() starts it, with one user action injected once the
 // window is up: "button", "menu" or "shortcut" ends the game with Exit;
 // "close" closes the window from its title bar; "bad-index" delivers an event
-// whose handler reaches a side that does not exist. After an Exit nothing may
+// whose handler reaches a side that does not exist, "foreign-error" one whose
+// handler throws something other than the toolkit's run-time error; the
+// error box they raise is read out on standard output and closed. After an Exit nothing may
 // run, so the line printed after it shows that the program did not end.
 
 #include "nubotest.h"
+#include "window/delivery.h"
 #include "window/identity.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Prints the title and text of the first modal box that opens, and closes it.
+void closeErrorBoxWhenItOpens(QApplication &app)
+{
+    auto *poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        std::printf("box \"%s\" (%s): %s\n", qPrintable(box->windowTitle()),
+                    box->icon() == QMessageBox::Critical ? "critical" : "other", qPrintable(box->text()));
+        std::fflush(stdout);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start(5);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    nubo::setIdentity(app);
+    nubo::startUp(app);
     const char *action = argc > 1 ? argv[1] : "";
     FrmNubo frmNubo;
-    NuboWindow &window = nubotest::show(frmNubo);
-    QApplication::setActiveWindow(&window);
-    if (!QTest::qWaitForWindowActive(&window))
+    LoadedWindow &window = nubotest::show(frmNubo);
+    if (!nubotest::activate(window))
         return 4;
     // In the middle of a game.
     for (int side : {1, 6, 7})
@@ -47,8 +72,14 @@ int main(int argc, char *argv[])
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
         return status;
     } else if (std::strcmp(action, "bad-index") == 0) {
-        frmNubo.deliver([&] { frmNubo.lblSide()(61).setBackStyle(toolkit::Opaque); });
+        closeErrorBoxWhenItOpens(app);
+        toolkit::deliver([&] { frmNubo.lblSide()(61).setBackStyle(toolkit::Opaque); });
         std::printf("still running after the run-time error\n");
+        return 3;
+    } else if (std::strcmp(action, "foreign-error") == 0) {
+        closeErrorBoxWhenItOpens(app);
+        toolkit::deliver([] { throw std::length_error("vector too long"); });
+        std::printf("still running after the error\n");
         return 3;
     } else {
         return 2;

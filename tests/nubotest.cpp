@@ -10,13 +10,19 @@
 
 namespace nubotest {
 
-NuboWindow &show(FrmNubo &form)
+LoadedWindow &show(FrmNubo &form)
 {
     form.Show();
-    NuboWindow &window = form.controls();
+    LoadedWindow &window = form.loaded();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the window was never exposed");
     return window;
+}
+
+bool activate(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
 }
 
 void click(QWidget *widget, QPoint at)
@@ -28,12 +34,12 @@ void click(QWidget *widget, QPoint at)
 
 void clickSide(FrmNubo &form, int side)
 {
-    click(&form.controls().side(static_cast<std::int16_t>(side)));
+    click(&form.loaded().side(static_cast<std::int16_t>(side)));
 }
 
 void key(FrmNubo &form, int key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(form.controls().windowHandle(), static_cast<Qt::Key>(key), modifiers);
+    QTest::keyClick(form.loaded().windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
 
 namespace {
@@ -45,7 +51,7 @@ std::string colourName(const QColor &colour)
 
 Snapshot snapshot(const FrmNubo &form)
 {
-    const NuboWindow &w = form.controls();
+    const LoadedWindow &w = form.loaded();
     Snapshot s;
     for (std::int16_t n = 1; n <= 60; ++n)
         s.sides[n] = {w.side(n).backStyle(), w.side(n).backColor().name()};
@@ -59,14 +65,14 @@ Snapshot snapshot(const FrmNubo &form)
     s.turnVisible = w.lblTurn->isVisible();
     s.playerTurnVisible = w.lblPlayerTurn->isVisible();
     s.winnerVisible = w.lblWinner->isVisible();
-    s.currentPlayer = form.game().CurrentPlayer;
-    s.squaresFilled = form.game().SquaresFilled;
+    s.currentPlayer = form.CurrentPlayer;
+    s.squaresFilled = form.SquaresFilled;
     return s;
 }
 
 QString differences(const FrmNubo &form, const Model &model)
 {
-    const NuboWindow &w = form.controls();
+    const LoadedWindow &w = form.loaded();
     auto colourOf = [](Model::Owner owner) { return owner == Model::Red ? QColor(255, 0, 0) : QColor(0, 192, 0); };
     for (std::int16_t n = 1; n <= 60; ++n) {
         const LabelControl &side = w.side(n);
@@ -92,7 +98,7 @@ QString differences(const FrmNubo &form, const Model &model)
             .arg(QString::fromStdString(w.lblScoreRed->caption()), QString::fromStdString(w.lblScoreGreen->caption()))
             .arg(model.redScore)
             .arg(model.greenScore);
-    const Game &game = form.game();
+    const Game &game = form;
     if (game.SquaresFilled != filled || filled != model.redScore + model.greenScore)
         return QStringLiteral("SquaresFilled %1, filled squares %2").arg(game.SquaresFilled).arg(filled);
     if (game.CurrentPlayer != (model.redToMove ? "Red" : "Green"))

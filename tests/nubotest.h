@@ -5,10 +5,13 @@
 
 #include "model.h"
 #include "window/frmnubo.h"
-#include "window/nubowindow.h"
+#include "window/identity.h"
+#include "window/loadedwindow.h"
 
+#include <QApplication>
 #include <QPoint>
 #include <QString>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -19,7 +22,10 @@ class QWidget;
 namespace nubotest {
 
 // Shows the window and waits until it can take input.
-NuboWindow &show(FrmNubo &form);
+LoadedWindow &show(FrmNubo &form);
+// Makes a shown window the active one, as a window manager does, and says
+// whether it became active.
+[[nodiscard]] bool activate(QWidget &window);
 
 // A left click at a point of a widget (its centre by default), sent to the
 // window that holds it so that Qt finds the widget under the point itself.
@@ -55,3 +61,14 @@ struct BoxSeen {
 BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::function<void()> &whileOpen = {});
 
 } // namespace nubotest
+
+// A Qt Test main that starts the application as the program's main does.
+#define NUBO_TEST_MAIN(TestObject)                                                                                     \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        nubo::startUp(app);                                                                                            \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

@@ -54,7 +54,7 @@ void AccessibilityTest::labelsAndButtonsAreNamedByTheirCaptions()
     QFETCH(QString, control);
     QFETCH(QString, name);
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     auto *widget = w.findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(nameOf(widget), name);
@@ -81,7 +81,7 @@ void AccessibilityTest::linesAndBoxesAreNamedByTheirPlace()
     QFETCH(QString, name);
     QFETCH(QString, state);
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     auto *widget = w.findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(nameOf(widget), name);
@@ -92,7 +92,7 @@ void AccessibilityTest::linesAndBoxesAreNamedByTheirPlace()
 void AccessibilityTest::statesFollowTheGame()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     for (int side : {1, 6, 7, 12}) // GREEN closes the first box
         clickSide(form, side);
     QCOMPARE(stateOf(&w.side(1)), QStringLiteral("drawn by RED"));
@@ -103,14 +103,14 @@ void AccessibilityTest::statesFollowTheGame()
     QCOMPARE(nameOf(w.lblScoreGreen), QStringLiteral("1"));
     // A new game describes a fresh board.
     form.cmdNewGame_Click();
-    QCOMPARE(stateOf(&form.controls().side(1)), QStringLiteral("not drawn"));
-    QCOMPARE(stateOf(&form.controls().square(1)), QStringLiteral("open"));
+    QCOMPARE(stateOf(&form.loaded().side(1)), QStringLiteral("not drawn"));
+    QCOMPARE(stateOf(&form.loaded().square(1)), QStringLiteral("open"));
 }
 
 void AccessibilityTest::aScreenReaderCanDrawALine()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     QAccessibleInterface *side = accessible(&w.side(30));
     QCOMPARE(side->role(), QAccessible::Button);
     QAccessibleActionInterface *actions = side->actionInterface();
@@ -119,10 +119,10 @@ void AccessibilityTest::aScreenReaderCanDrawALine()
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(w.side(30).backStyle(), toolkit::Opaque);
     QCOMPARE(stateOf(&w.side(30)), QStringLiteral("drawn by RED"));
-    QCOMPARE(form.game().CurrentPlayer, "Green");
+    QCOMPARE(form.CurrentPlayer, "Green");
     // A box is no button.
     QCOMPARE(accessible(&w.square(1))->role(), QAccessible::StaticText);
 }
 
-QTEST_MAIN(AccessibilityTest)
+NUBO_TEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

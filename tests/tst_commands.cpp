@@ -17,30 +17,34 @@ namespace {
 
 enum class Via { Button, Menu, Shortcut };
 
-// Chooses an item from the window's menu bar with the mouse.
-void choose(NuboWindow &w, QMenu *menu, QAction *item)
+// Chooses an item from the window's menu bar with the mouse; false where the
+// menu never opened.
+[[nodiscard]] bool choose(LoadedWindow &w, QMenu *menu, QAction *item)
 {
     QMenuBar *bar = w.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
 }
 
-void newGame(FrmNubo &form, Via via)
+[[nodiscard]] bool newGame(FrmNubo &form, Via via)
 {
-    NuboWindow &w = form.controls();
+    LoadedWindow &w = form.loaded();
     switch (via) {
     case Via::Button: click(w.cmdNewGame); break;
-    case Via::Menu: choose(w, w.mnuFile, w.mnuNewGame); break;
+    case Via::Menu: return choose(w, w.mnuFile, w.mnuNewGame);
     case Via::Shortcut: key(form, Qt::Key_N, Qt::ControlModifier); break;
     }
+    return true;
 }
 
-int liveNuboWindows()
+int liveLoadedWindows()
 {
     int count = 0;
     for (QWidget *widget : QApplication::allWidgets())
-        count += qobject_cast<NuboWindow *>(widget) != nullptr;
+        count += qobject_cast<LoadedWindow *>(widget) != nullptr;
     return count;
 }
 
@@ -72,12 +76,6 @@ Run runDriver(const char *action)
     return run(QStringLiteral(NUBO_DRIVER), {QString::fromLatin1(action)});
 }
 
-void activate(NuboWindow &w)
-{
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Via)
@@ -94,7 +92,8 @@ private slots:
     void exitEndsTheProgramAtOnce_data();
     void exitEndsTheProgramAtOnce();
     void closingTheWindowUnloadsItAndEndsTheProgram();
-    void runTimeErrorIsReportedAndEndsTheProgram();
+    void anErrorInAHandlerIsReportedAndEndsTheProgram_data();
+    void anErrorInAHandlerIsReportedAndEndsTheProgram();
     void withoutADisplayTheProgramSaysSoAndStops();
     void programKnowsItsNameAndVersion();
 };
@@ -116,8 +115,8 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QFETCH(Via, via);
     QFETCH(bool, finished);
     FrmNubo form;
-    NuboWindow *first = &show(form);
-    activate(*first);
+    LoadedWindow *first = &show(form);
+    QVERIFY(activate(*first));
     const Snapshot fresh = snapshot(form);
     const QRect designedPlace = first->geometry();
     const qsizetype controls = first->findChildren<QObject *>().size();
@@ -128,29 +127,29 @@ void CommandsTest::newGameStartsOverFromTheDesign()
         : std::vector<int>{1, 6, 7, 12}; // GREEN closes square 1 and moves again
     for (int side : moves)
         clickSide(form, side);
-    QCOMPARE(form.game().CurrentPlayer, "Green");
-    QCOMPARE(form.controls().lblWinner->isVisible() && !form.controls().lblWinner->caption().empty(), finished);
+    QCOMPARE(form.CurrentPlayer, "Green");
+    QCOMPARE(form.loaded().lblWinner->isVisible() && !form.loaded().lblWinner->caption().empty(), finished);
     first->move(designedPlace.topLeft() + QPoint(57, -31));
 
-    QPointer<NuboWindow> old = first;
+    QPointer<LoadedWindow> old = first;
     QPointer<QWidget> oldSide = &first->side(1), oldButton = first->cmdNewGame, oldScore = first->lblScoreRed;
-    newGame(form, via);
+    QVERIFY(newGame(form, via));
     // The old window is gone from the screen at once and freed once the
     // click that unloaded it has been handled.
     QVERIFY(old.isNull() || !old->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(old.isNull() && oldSide.isNull() && oldButton.isNull() && oldScore.isNull());
-    QCOMPARE(liveNuboWindows(), 1);
+    QCOMPARE(liveLoadedWindows(), 1);
 
-    NuboWindow &w = form.controls();
+    LoadedWindow &w = form.loaded();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(snapshot(form) == fresh);
-    QCOMPARE(form.game().CurrentPlayer, "Red");
+    QCOMPARE(form.CurrentPlayer, "Red");
     QCOMPARE(w.lblWinner->caption(), "");
     QVERIFY(w.lblTurn->isVisible() && w.lblPlayerTurn->isVisible());
     QCOMPARE(w.geometry(), designedPlace);
     QCOMPARE(w.findChildren<QObject *>().size(), controls);
-    activate(w);
+    QVERIFY(activate(w));
     QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
     // And the fresh window plays.
     clickSide(form, 60);
@@ -160,18 +159,18 @@ void CommandsTest::newGameStartsOverFromTheDesign()
 void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
 {
     FrmNubo form;
-    activate(show(form));
+    QVERIFY(activate(show(form)));
     const Snapshot fresh = snapshot(form);
-    const QRect place = form.controls().geometry();
+    const QRect place = form.loaded().geometry();
     for (int round = 0; round < 5; ++round) {
         clickSide(form, round + 1);
-        newGame(form, round % 2 ? Via::Menu : Via::Button);
+        QVERIFY(newGame(form, round % 2 ? Via::Menu : Via::Button));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(QTest::qWaitForWindowExposed(&form.controls()));
+        QVERIFY(QTest::qWaitForWindowExposed(&form.loaded()));
         QVERIFY(snapshot(form) == fresh);
-        QCOMPARE(form.controls().geometry(), place);
-        QCOMPARE(liveNuboWindows(), 1);
-        activate(form.controls());
+        QCOMPARE(form.loaded().geometry(), place);
+        QCOMPARE(liveLoadedWindows(), 1);
+        QVERIFY(activate(form.loaded()));
     }
 }
 
@@ -190,8 +189,8 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
     QFETCH(bool, rules);
     QFETCH(bool, byShortcut);
     FrmNubo form;
-    NuboWindow &w = show(form);
-    activate(w);
+    LoadedWindow &w = show(form);
+    QVERIFY(activate(w));
     for (int side : {1, 6, 7})
         clickSide(form, side);
     const Snapshot before = snapshot(form);
@@ -200,7 +199,7 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
         if (byShortcut)
             key(form, rules ? Qt::Key_R : Qt::Key_A, Qt::ControlModifier);
         else
-            choose(w, w.mnuHelp, rules ? w.mnuRules : w.mnuAbout);
+            QVERIFY(choose(w, w.mnuHelp, rules ? w.mnuRules : w.mnuAbout));
     }, [&] {
         // The window takes no input while the box is open.
         clickSide(form, 12);
@@ -223,7 +222,7 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
     QVERIFY(snapshot(form) == before);
     // Afterwards the game goes on where it was.
     clickSide(form, 12);
-    QCOMPARE(form.controls().square(1).backStyle(), toolkit::Opaque);
+    QCOMPARE(form.loaded().square(1).backStyle(), toolkit::Opaque);
 }
 
 void CommandsTest::exitEndsTheProgramAtOnce_data()
@@ -251,13 +250,25 @@ void CommandsTest::closingTheWindowUnloadsItAndEndsTheProgram()
     QCOMPARE(ended.out.trimmed(), QByteArray("event loop ended, window unloaded"));
 }
 
-void CommandsTest::runTimeErrorIsReportedAndEndsTheProgram()
+void CommandsTest::anErrorInAHandlerIsReportedAndEndsTheProgram_data()
 {
-    const Run ended = runDriver("bad-index");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("toolkit's run-time error") << "bad-index" << "Control array element 'lblSide(61)' does not exist";
+    QTest::newRow("any other exception") << "foreign-error" << "vector too long";
+}
+
+void CommandsTest::anErrorInAHandlerIsReportedAndEndsTheProgram()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    const Run ended = runDriver(qPrintable(action));
     QVERIFY(ended.finished && !ended.crashed);
     QCOMPARE(ended.status, 1);
-    QVERIFY(ended.out.isEmpty());
-    QVERIFY(ended.error.contains("nubo: run-time error: Control array element 'lblSide(61)' does not exist\n"));
+    // The player sees it in a box over the game, a terminal on standard error.
+    QCOMPARE(QString::fromUtf8(ended.out), QStringLiteral("box \"Nubo\" (critical): Run-time error: %1\n").arg(message));
+    QVERIFY2(ended.error.contains(QStringLiteral("nubo: run-time error: %1\n").arg(message).toUtf8()),
+             ended.error.constData());
 }
 
 void CommandsTest::withoutADisplayTheProgramSaysSoAndStops()
@@ -282,5 +293,5 @@ void CommandsTest::programKnowsItsNameAndVersion()
     QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
-QTEST_MAIN(CommandsTest)
+NUBO_TEST_MAIN(CommandsTest)
 #include "tst_commands.moc"

@@ -32,7 +32,7 @@ QPoint twipPoint(int x, int y)
 }
 
 // The client area as painted, in device pixels.
-QImage grabClientArea(const NuboWindow &w)
+QImage grabClientArea(const LoadedWindow &w)
 {
     return w.clientArea()->grab().toImage();
 }
@@ -114,7 +114,7 @@ void DesignTest::controlsStandWhereTheDesignPutsThem()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    NuboWindow w;
+    LoadedWindow w;
     auto *control = w.findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->parentWidget(), w.clientArea());
@@ -123,7 +123,7 @@ void DesignTest::controlsStandWhereTheDesignPutsThem()
 
 void DesignTest::squaresSitSixtyTwipsInsideTheirSides()
 {
-    NuboWindow w;
+    LoadedWindow w;
     QCOMPARE(w.square(7).geometry(), twips(3570, 1770, 345, 345));
     QCOMPARE(w.side(13).geometry(), twips(3525, 1575, 435, 135));
     QCOMPARE(w.side(18).geometry(), twips(3375, 1725, 135, 435));
@@ -148,7 +148,7 @@ void DesignTest::squaresSitSixtyTwipsInsideTheirSides()
 void DesignTest::windowHasOneSizeATitleAndItsPlace()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Quarro's Nubo"));
     QCOMPARE(w.clientArea()->size(), QSize(418, 346));
     QCOMPARE(w.clientArea()->geometry().top(), w.menuBar()->geometry().bottom() + 1);
@@ -195,7 +195,7 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
     QFETCH(bool, border);
     QFETCH(int, pixels);
     QFETCH(bool, handwriting);
-    NuboWindow w;
+    LoadedWindow w;
     auto *control = w.findChild<QWidget *>(name);
     QVERIFY(control);
     if (auto *label = qobject_cast<LabelControl *>(control)) {
@@ -222,7 +222,7 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
 void DesignTest::paintedWindowShowsDotsAloneThenMoves()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     QImage image = grabClientArea(w);
     QCOMPARE(image.devicePixelRatio(), w.devicePixelRatioF());
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
@@ -284,7 +284,7 @@ void DesignTest::clicksOutsideTheSidesMakeNoMove()
 {
     QFETCH(QPoint, at);
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     const Snapshot before = snapshot(form);
     click(w.clientArea(), at);
     QVERIFY(snapshot(form) == before);
@@ -298,7 +298,7 @@ void DesignTest::clicksOutsideTheSidesMakeNoMove()
 void DesignTest::sideInFrontOfItsDotTakesTheClick()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     // Side 1 overlaps dot 1 by one pixel at its left end, side 6 dot 1 at
     // its top; the sides lie in front.
     click(w.clientArea(), QPoint(195, 69));
@@ -313,7 +313,7 @@ void DesignTest::sideInFrontOfItsDotTakesTheClick()
 
 void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
 {
-    NuboWindow w; // no game behind it: the items only report that they were chosen
+    LoadedWindow w; // no game behind it: the items only report that they were chosen
     const QList<QAction *> menus = w.menuBar()->actions();
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
@@ -329,8 +329,7 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
     QCOMPARE(texts(w.mnuHelp), (QStringList{"Rules of the Game|Ctrl+R", "-", "About Nubo...|Ctrl+A"}));
 
     w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(activate(w));
     const std::pair<QAction *, Qt::Key> shortcuts[] = {
         {w.mnuNewGame, Qt::Key_N}, {w.mnuExit, Qt::Key_X}, {w.mnuRules, Qt::Key_R}, {w.mnuAbout, Qt::Key_A}};
     for (const auto &[action, key] : shortcuts) {
@@ -352,9 +351,8 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
 void DesignTest::onlyTheTwoButtonsTakeTheFocus()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    LoadedWindow &w = show(form);
+    QVERIFY(activate(w));
     QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
     for (QWidget *child : w.clientArea()->findChildren<QWidget *>())
         if (child != w.cmdNewGame && child != w.cmdExit)
@@ -411,5 +409,5 @@ void DesignTest::iconIsABlueDiscWithAWhitePlus()
     QVERIFY(qAbs(plus.center().x() - size / 2) <= 1 && qAbs(plus.center().y() - size / 2) <= 1);
 }
 
-QTEST_MAIN(DesignTest)
+NUBO_TEST_MAIN(DesignTest)
 #include "tst_design.moc"

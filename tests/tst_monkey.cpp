@@ -90,8 +90,7 @@ void MonkeyTest::twentyThousandRandomEventsKeepTheWindowTrue()
     std::mt19937 random(seed);
     FrmNubo form;
     show(form);
-    QApplication::setActiveWindow(&form.controls());
-    QVERIFY(QTest::qWaitForWindowActive(&form.controls()));
+    QVERIFY(activate(form.loaded()));
     Model model;
     int newGames = 0, boxes = 0, moves = 0;
 
@@ -121,7 +120,7 @@ void MonkeyTest::twentyThousandRandomEventsKeepTheWindowTrue()
             while (ExitButton.contains(at));
             what = QStringLiteral("click at %1, %2").arg(at.x()).arg(at.y());
             const Target target = targetAt(at);
-            click(form.controls().clientArea(), at);
+            click(form.loaded().clientArea(), at);
             if (target.kind == Target::Side) {
                 moves += model.play(target.side);
             } else if (target.kind == Target::NewGame) {
@@ -132,9 +131,8 @@ void MonkeyTest::twentyThousandRandomEventsKeepTheWindowTrue()
         // The event loop runs between a player's inputs, and the window
         // manager makes a new window the active one.
         settle();
-        if (QApplication::activeWindow() != &form.controls()) {
-            QApplication::setActiveWindow(&form.controls());
-            QVERIFY(QTest::qWaitForWindowActive(&form.controls()));
+        if (QApplication::activeWindow() != &form.loaded()) {
+            QVERIFY(activate(form.loaded()));
         }
         const QString difference = differences(form, model);
         QVERIFY2(difference.isEmpty(),
@@ -154,7 +152,7 @@ void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
             clickSide(form, inRange(random, 1, 60));
     };
     auto newGame = [&] {
-        click(form.controls().cmdNewGame);
+        click(form.loaded().cmdNewGame);
         settle();
     };
     // The first games fill Qt's caches (fonts, styles, accessibility).
@@ -181,5 +179,5 @@ void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
 #endif
 }
 
-QTEST_MAIN(MonkeyTest)
+NUBO_TEST_MAIN(MonkeyTest)
 #include "tst_monkey.moc"

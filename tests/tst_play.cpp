@@ -24,13 +24,13 @@ private slots:
 void PlayTest::loadShowsAnEmptyBoardWithRedToMove()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     for (std::int16_t n = 1; n <= 60; ++n)
         QCOMPARE(w.side(n).backStyle(), toolkit::Transparent);
     for (std::int16_t n = 1; n <= 25; ++n)
         QCOMPARE(w.square(n).backStyle(), toolkit::Transparent);
-    QCOMPARE(form.game().CurrentPlayer, "Red");
-    QCOMPARE(form.game().SquaresFilled, 0);
+    QCOMPARE(form.CurrentPlayer, "Red");
+    QCOMPARE(form.SquaresFilled, 0);
     QCOMPARE(w.lblTurn->caption(), "RED");
     QCOMPARE(w.lblTurn->foreColor(), QColor(255, 0, 0));
     QCOMPARE(w.lblScoreRed->caption(), "0");
@@ -41,12 +41,12 @@ void PlayTest::loadShowsAnEmptyBoardWithRedToMove()
 void PlayTest::firstClickDrawsTheSideInRed()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     clickSide(form, 33);
     QCOMPARE(w.side(33).backStyle(), toolkit::Opaque);
     QCOMPARE(w.side(33).backColor(), QColor(255, 0, 0));
-    QCOMPARE(form.game().CurrentPlayer, "Green");
-    QCOMPARE(form.game().SquareCompleted, false);
+    QCOMPARE(form.CurrentPlayer, "Green");
+    QCOMPARE(form.SquareCompleted, false);
     QCOMPARE(w.lblTurn->caption(), "GREEN");
     QCOMPARE(w.lblTurn->foreColor(), QColor(0, 192, 0));
 }
@@ -59,13 +59,13 @@ void PlayTest::secondClickOnADrawnSideChangesNothing()
     const Snapshot before = snapshot(form);
     clickSide(form, 1);
     QVERIFY(snapshot(form) == before);
-    QCOMPARE(form.controls().side(1).backColor(), QColor(255, 0, 0));
+    QCOMPARE(form.loaded().side(1).backColor(), QColor(255, 0, 0));
 }
 
 void PlayTest::completingASquareFillsItAndKeepsTheTurn()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     for (int side : {1, 6, 7}) // RED, GREEN, RED
         clickSide(form, side);
     clickSide(form, 12); // GREEN closes square 1
@@ -73,9 +73,9 @@ void PlayTest::completingASquareFillsItAndKeepsTheTurn()
     QCOMPARE(w.square(1).backColor(), QColor(0, 192, 0));
     QCOMPARE(w.lblScoreGreen->caption(), "1");
     QCOMPARE(w.lblScoreRed->caption(), "0");
-    QCOMPARE(form.game().SquaresFilled, 1);
-    QVERIFY(form.game().SquareCompleted);
-    QCOMPARE(form.game().CurrentPlayer, "Green");
+    QCOMPARE(form.SquaresFilled, 1);
+    QVERIFY(form.SquareCompleted);
+    QCOMPARE(form.CurrentPlayer, "Green");
     QCOMPARE(w.lblTurn->caption(), "GREEN");
     QCOMPARE(w.lblTurn->foreColor(), QColor(0, 192, 0));
 }
@@ -83,18 +83,18 @@ void PlayTest::completingASquareFillsItAndKeepsTheTurn()
 void PlayTest::oneSideCompletingTwoSquaresScoresTwoAndOneMoreTurn()
 {
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     // Six sides without a square, then RED's side 7 closes squares 1 and 2.
     for (int side : {1, 6, 12, 2, 8, 13})
         clickSide(form, side);
-    QCOMPARE(form.game().CurrentPlayer, "Red");
+    QCOMPARE(form.CurrentPlayer, "Red");
     clickSide(form, 7);
     QCOMPARE(w.square(1).backColor(), QColor(255, 0, 0));
     QCOMPARE(w.square(2).backColor(), QColor(255, 0, 0));
     QCOMPARE(w.square(2).backStyle(), toolkit::Opaque);
     QCOMPARE(w.lblScoreRed->caption(), "2");
-    QCOMPARE(form.game().SquaresFilled, 2);
-    QCOMPARE(form.game().CurrentPlayer, "Red");
+    QCOMPARE(form.SquaresFilled, 2);
+    QCOMPARE(form.CurrentPlayer, "Red");
     QCOMPARE(w.lblTurn->caption(), "RED");
 }
 
@@ -117,16 +117,16 @@ void PlayTest::lastMoveNamesTheWinner()
     QFETCH(QString, winner);
     QFETCH(int, red);
     FrmNubo form;
-    NuboWindow &w = show(form);
+    LoadedWindow &w = show(form);
     for (std::size_t i = 0; i + 1 < moves.size(); ++i)
         clickSide(form, moves[i]);
     QVERIFY(w.lblTurn->isVisible());
     QVERIFY(w.lblPlayerTurn->isVisible());
     QCOMPARE(w.lblWinner->caption(), "");
-    const int filledBefore = form.game().SquaresFilled;
+    const int filledBefore = form.SquaresFilled;
     clickSide(form, moves.back());
 
-    QCOMPARE(form.game().SquaresFilled, 25);
+    QCOMPARE(form.SquaresFilled, 25);
     if (red < 0)
         QCOMPARE(filledBefore, 23);
     else
@@ -171,8 +171,8 @@ void PlayTest::randomGamesFollowTheModel()
                  qPrintable(QStringLiteral("seed %1, click %2 on side %3: %4").arg(seed).arg(clicks).arg(side).arg(difference)));
     }
     QCOMPARE(model.accepted, 60);
-    QCOMPARE(form.game().SquaresFilled, 25);
+    QCOMPARE(form.SquaresFilled, 25);
 }
 
-QTEST_MAIN(PlayTest)
+NUBO_TEST_MAIN(PlayTest)
 #include "tst_play.moc"

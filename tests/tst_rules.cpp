@@ -40,7 +40,7 @@ void drawn(FakeForm &form, std::initializer_list<int> sides)
 void RulesTest::loadClearsTheBoardAndGivesRedTheMove()
 {
     FakeForm form; // every side and square opaque, as designed
-    Game game(form);
+    FakeForm &game = form;
     game.CurrentPlayer = "Green";
     game.SquaresFilled = 25;
     game.Form_Load();
@@ -56,7 +56,7 @@ void RulesTest::loadClearsTheBoardAndGivesRedTheMove()
 void RulesTest::firstMoveDrawsInRedAndPassesTheTurn()
 {
     FakeForm form;
-    Game game(form);
+    FakeForm &game = form;
     game.Form_Load();
     game.lblSide_Click(30);
     QCOMPARE(form.side(30).style, toolkit::Opaque);
@@ -71,7 +71,7 @@ void RulesTest::firstMoveDrawsInRedAndPassesTheTurn()
 void RulesTest::drawnSideIgnoresTheClick()
 {
     FakeForm form;
-    Game game(form);
+    FakeForm &game = form;
     game.Form_Load();
     game.lblSide_Click(1);
     game.lblSide_Click(1);
@@ -96,7 +96,7 @@ void RulesTest::squareGoesToThePlayerNotNamed()
     QFETCH(QString, currentPlayer);
     QFETCH(bool, greenScores);
     FakeForm form;
-    GameProbe game(form);
+    FakeForm &game = form;
     game.Form_Load();
     drawn(form, {49, 54, 55, 60});
     game.CurrentPlayer = currentPlayer.toStdString();
@@ -116,7 +116,7 @@ void RulesTest::squareGoesToThePlayerNotNamed()
 void RulesTest::oneSideCompletesTwoSquares()
 {
     FakeForm form;
-    Game game(form);
+    FakeForm &game = form;
     game.Form_Load();
     drawn(form, {1, 6, 12, 2, 8, 13});
     game.lblSide_Click(7); // RED to move
@@ -137,7 +137,7 @@ void RulesTest::oneSideCompletesTwoSquares()
 void RulesTest::filledSquareIsNeverScoredAgain()
 {
     FakeForm form;
-    GameProbe game(form);
+    FakeForm &game = form;
     game.Form_Load();
     drawn(form, {1, 6, 7, 12});
     form.square(1).style = toolkit::Opaque;
@@ -156,7 +156,7 @@ void RulesTest::filledSquareIsNeverScoredAgain()
 void RulesTest::squareTestReadsEverySideOfEverySquare()
 {
     FakeForm form;
-    GameProbe game(form);
+    FakeForm &game = form;
     game.Form_Load();
     game.CheckAllSquares();
     int reads = 0;
@@ -186,7 +186,7 @@ void RulesTest::scoreCountsUpInDigits()
     QFETCH(QString, before);
     QFETCH(QString, after);
     FakeForm form;
-    Game game(form);
+    FakeForm &game = form;
     game.Form_Load();
     form.scoreRed.text = before.toStdString();
     drawn(form, {1, 6, 7});
@@ -206,7 +206,7 @@ void RulesTest::indexOutsideTheArrayIsARunTimeError()
 {
     QFETCH(int, index);
     FakeForm form;
-    Game game(form);
+    FakeForm &game = form;
     game.Form_Load();
     try {
         game.lblSide_Click(static_cast<std::int16_t>(index));

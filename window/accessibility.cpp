@@ -1,7 +1,7 @@
-#include "accessibility.h"
+#include "window/accessibility.h"
 
-#include "../rules/board.h"
-#include "labelcontrol.h"
+#include "rules/board.h"
+#include "window/labelcontrol.h"
 
 #include <QAccessibleWidget>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "design.h"
+#include "window/design.h"
 
-#include "../rules/board.h"
+#include "rules/board.h"
 
 namespace design {
 

@@ -5,7 +5,7 @@
 // from the top left of the client area; 15 twips make a pixel at 96 dots per
 // inch. The window is built from this file alone, at every load.
 
-#include "toolkit.h"
+#include "rules/toolkit.h"
 
 #include <array>
 #include <cstdint>

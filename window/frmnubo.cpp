@@ -1,11 +1,14 @@
-#include "frmnubo.h"
+#include "window/frmnubo.h"
 
-#include "../rules/board.h"
-#include "labelcontrol.h"
-#include "nubowindow.h"
+#include "rules/board.h"
+#include "window/delivery.h"
+#include "window/labelcontrol.h"
+#include "window/loadedwindow.h"
+#include "window/messagebox.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 
 namespace nubo {
 const char *const RulesText =
@@ -19,32 +22,70 @@ const char *const AboutText =
 
 FrmNubo::FrmNubo() = default;
 
-NuboWindow &FrmNubo::controls() const
+FrmNubo::~FrmNubo()
 {
-    auto *loaded = static_cast<NuboWindow *>(window());
-    if (!loaded)
+    delete loaded_.data();
+}
+
+LoadedWindow &FrmNubo::loaded() const
+{
+    if (!loaded_)
         throw toolkit::RuntimeError("frmNubo is not loaded");
-    return *loaded;
+    return *loaded_;
 }
 
-QMainWindow *FrmNubo::build()
+void FrmNubo::Load()
 {
-    auto *built = new NuboWindow;
+    if (isLoaded())
+        return;
+    toolkit::deliver([this] {
+        loaded_ = new LoadedWindow;
+        connectHandlers(*loaded_);
+        // Centred on the screen at every load, wherever the last one stood.
+        loaded_->adjustSize();
+        if (QScreen *screen = loaded_->screen())
+            loaded_->move(screen->availableGeometry().center() - loaded_->rect().center());
+        Form_Load();
+    });
+}
+
+void FrmNubo::Unload()
+{
+    if (!isLoaded())
+        return;
+    LoadedWindow *window = loaded_.data();
+    loaded_.clear();
+    window->hide();
+    // Nothing of the old window may reach a handler after this.
+    window->disconnect(this);
+    for (QObject *child : window->findChildren<QObject *>())
+        child->disconnect(this);
+    window->deleteLater();
+}
+
+void FrmNubo::Show()
+{
+    Load();
+    loaded_->show();
+    loaded_->activateWindow();
+}
+
+void FrmNubo::connectHandlers(LoadedWindow &window)
+{
     for (std::int16_t index = 1; index <= board::SideCount; ++index)
-        connect(&built->side(index), &LabelControl::clicked, this,
-                [this, index] { deliver([this, index] { game_.lblSide_Click(index); }); });
-    connect(built->cmdNewGame, &QPushButton::clicked, this, [this] { deliver([this] { cmdNewGame_Click(); }); });
-    connect(built->mnuNewGame, &QAction::triggered, this, [this] { deliver([this] { mnuNewGame_Click(); }); });
-    connect(built->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(built->mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
-    connect(built->mnuRules, &QAction::triggered, this, [this] { mnuRules_Click(); });
-    connect(built->mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
-    return built;
-}
-
-void FrmNubo::Form_Load()
-{
-    game_.Form_Load();
+        connect(&window.side(index), &LabelControl::clicked, this,
+                [this, index] { toolkit::deliver([this, index] { lblSide_Click(index); }); });
+    // Every handler runs through the one delivery, also those that end the
+    // program or only show a box.
+    auto handle = [this](void (FrmNubo::*handler)()) {
+        return [this, handler] { toolkit::deliver([this, handler] { (this->*handler)(); }); };
+    };
+    connect(window.cmdNewGame, &QPushButton::clicked, this, handle(&FrmNubo::cmdNewGame_Click));
+    connect(window.mnuNewGame, &QAction::triggered, this, handle(&FrmNubo::mnuNewGame_Click));
+    connect(window.cmdExit, &QPushButton::clicked, this, handle(&FrmNubo::cmdExit_Click));
+    connect(window.mnuExit, &QAction::triggered, this, handle(&FrmNubo::mnuExit_Click));
+    connect(window.mnuRules, &QAction::triggered, this, handle(&FrmNubo::mnuRules_Click));
+    connect(window.mnuAbout, &QAction::triggered, this, handle(&FrmNubo::mnuAbout_Click));
 }
 
 void FrmNubo::cmdNewGame_Click()
@@ -79,10 +120,15 @@ void FrmNubo::mnuAbout_Click()
     MsgBox(nubo::AboutText, nubo::AboutTitle);
 }
 
-toolkit::LabelArray &FrmNubo::lblSide() { return controls().lblSide; }
-toolkit::LabelArray &FrmNubo::lblSquare() { return controls().lblSquare; }
-toolkit::Label &FrmNubo::lblTurn() { return *controls().lblTurn; }
-toolkit::Label &FrmNubo::lblPlayerTurn() { return *controls().lblPlayerTurn; }
-toolkit::Label &FrmNubo::lblScoreRed() { return *controls().lblScoreRed; }
-toolkit::Label &FrmNubo::lblScoreGreen() { return *controls().lblScoreGreen; }
-toolkit::Label &FrmNubo::lblWinner() { return *controls().lblWinner; }
+void FrmNubo::MsgBox(const std::string &prompt, const std::string &title)
+{
+    toolkit::MsgBox(loaded_.data(), prompt, title);
+}
+
+toolkit::LabelArray &FrmNubo::lblSide() { return loaded().lblSide; }
+toolkit::LabelArray &FrmNubo::lblSquare() { return loaded().lblSquare; }
+toolkit::Label &FrmNubo::lblTurn() { return *loaded().lblTurn; }
+toolkit::Label &FrmNubo::lblPlayerTurn() { return *loaded().lblPlayerTurn; }
+toolkit::Label &FrmNubo::lblScoreRed() { return *loaded().lblScoreRed; }
+toolkit::Label &FrmNubo::lblScoreGreen() { return *loaded().lblScoreGreen; }
+toolkit::Label &FrmNubo::lblWinner() { return *loaded().lblWinner; }

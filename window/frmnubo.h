@@ -1,22 +1,38 @@
 #pragma once
 
-#include "../rules/game.h"
-#include "form.h"
+#include "rules/game.h"
 
-class NuboWindow;
+#include <QObject>
+#include <QPointer>
 
-// The game window: its design, its game and its commands. The window object
-// lives for the whole run; New Game unloads and loads its window again.
-class FrmNubo : public Form, public GameForm {
+#include <string>
+
+class LoadedWindow;
+
+// frmNubo, the window object: it lives for the whole run and holds the game's
+// form-level variables. Each load builds a LoadedWindow from the design,
+// which lives until the next unload; New Game unloads and loads it again.
+class FrmNubo : public QObject, public Game {
     Q_OBJECT
 
 public:
     FrmNubo();
+    ~FrmNubo() override;
 
-    // The loaded window; a run-time error where it is not loaded.
-    NuboWindow &controls() const;
-    const Game &game() const { return game_; }
+    // The toolkit's operations on the window. Load builds the window and its
+    // controls from the design and raises the Load event; Unload hides the
+    // window at once and destroys it, with every control, once the event
+    // being handled returns (the handler that unloads may be running on one
+    // of the window's own buttons); Show loads the window first where it is
+    // not loaded.
+    void Load();
+    void Unload();
+    void Show();
+    bool isLoaded() const { return !loaded_.isNull(); }
+    // The window of this load; a run-time error where none is loaded.
+    LoadedWindow &loaded() const;
 
+    // The design's command handlers.
     void cmdNewGame_Click();
     void mnuNewGame_Click();
     void cmdExit_Click();
@@ -32,12 +48,11 @@ public:
     toolkit::Label &lblScoreGreen() override;
     toolkit::Label &lblWinner() override;
 
-protected:
-    QMainWindow *build() override;
-    void Form_Load() override;
-
 private:
-    Game game_{*this};
+    void connectHandlers(LoadedWindow &window);
+    void MsgBox(const std::string &prompt, const std::string &title);
+
+    QPointer<LoadedWindow> loaded_;
 };
 
 namespace nubo {

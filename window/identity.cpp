@@ -1,4 +1,6 @@
-#include "identity.h"
+#include "window/identity.h"
+
+#include "window/accessibility.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +24,14 @@ void setIdentity(QApplication &app)
     app.setWindowIcon(icon());
 }
 
+void startUp(QApplication &app)
+{
+    setIdentity(app);
+    // After the application object exists and before any control has an
+    // accessible interface, or Qt keeps its own for them.
+    accessibility::install();
+}
+
 QIcon icon()
 {
     // One icon for every window the program builds: Qt caches an icon's
@@ -43,14 +53,18 @@ static bool isSet(const char *variable)
     return value && *value;
 }
 
-bool windowSystemReachable(int argc, char *argv[])
+bool windowSystemReachable([[maybe_unused]] int argc, [[maybe_unused]] char *argv[])
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"))
         return true;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             return true;
     return false;
+#else
+    return true;
+#endif
 }
 
 int reportNoWindowSystem()

@@ -1,4 +1,4 @@
-#include "labelcontrol.h"
+#include "window/labelcontrol.h"
 
 #include <QMouseEvent>
 #include <QPainter>

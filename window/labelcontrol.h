@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit.h"
+#include "rules/toolkit.h"
 
 #include <QAccessible>
 #include <QColor>

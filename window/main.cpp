@@ -1,5 +1,5 @@
-#include "frmnubo.h"
-#include "identity.h"
+#include "window/frmnubo.h"
+#include "window/identity.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
     if (!nubo::windowSystemReachable(argc, argv))
         return nubo::reportNoWindowSystem();
     QApplication app(argc, argv);
-    nubo::setIdentity(app);
+    nubo::startUp(app);
     FrmNubo frmNubo;
     frmNubo.Show();
     return app.exec();

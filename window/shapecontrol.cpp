@@ -1,4 +1,4 @@
-#include "shapecontrol.h"
+#include "window/shapecontrol.h"
 
 #include <QPainter>
 #include <QPixmap>

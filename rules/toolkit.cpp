@@ -1,7 +1,9 @@
-#include "toolkit.h"
+#include "rules/toolkit.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace toolkit {
@@ -30,6 +32,13 @@ std::string numberToText(double value)
     else
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+void End(int status)
+{
+    // Whatever was printed still reaches its reader; nothing else runs.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace toolkit

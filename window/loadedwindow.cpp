@@ -1,11 +1,10 @@
-#include "nubowindow.h"
+#include "window/loadedwindow.h"
 
-#include "../rules/board.h"
-#include "accessibility.h"
-#include "design.h"
-#include "identity.h"
-#include "labelcontrol.h"
-#include "shapecontrol.h"
+#include "rules/board.h"
+#include "window/design.h"
+#include "window/identity.h"
+#include "window/labelcontrol.h"
+#include "window/shapecontrol.h"
 
 #include <QAction>
 #include <QFont>
@@ -19,6 +18,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +50,74 @@ QString qs(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// Each design row fills the member of its own name, so the order of the
+// design's tables cannot swap two controls.
+template <class Control>
+struct Member {
+    std::string_view name;
+    Control *LoadedWindow::*pointer;
+};
+
+inline constexpr std::array LabelMembers{
+    Member<LabelControl>{"lblTitle", &LoadedWindow::lblTitle},
+    Member<LabelControl>{"lblPlayerTurn", &LoadedWindow::lblPlayerTurn},
+    Member<LabelControl>{"lblTurn", &LoadedWindow::lblTurn},
+    Member<LabelControl>{"lblWinner", &LoadedWindow::lblWinner},
+    Member<LabelControl>{"lblRedScoreTitle", &LoadedWindow::lblRedScoreTitle},
+    Member<LabelControl>{"lblScoreRed", &LoadedWindow::lblScoreRed},
+    Member<LabelControl>{"lblGreenScoreTitle", &LoadedWindow::lblGreenScoreTitle},
+    Member<LabelControl>{"lblScoreGreen", &LoadedWindow::lblScoreGreen},
+};
+inline constexpr std::array ButtonMembers{
+    Member<QPushButton>{"cmdNewGame", &LoadedWindow::cmdNewGame},
+    Member<QPushButton>{"cmdExit", &LoadedWindow::cmdExit},
+};
+inline constexpr std::array MenuMembers{
+    Member<QMenu>{"mnuFile", &LoadedWindow::mnuFile},
+    Member<QMenu>{"mnuHelp", &LoadedWindow::mnuHelp},
+};
+inline constexpr std::array ItemMembers{
+    Member<QAction>{"mnuNewGame", &LoadedWindow::mnuNewGame},
+    Member<QAction>{"mnuSeparator1", &LoadedWindow::mnuSeparator1},
+    Member<QAction>{"mnuExit", &LoadedWindow::mnuExit},
+    Member<QAction>{"mnuRules", &LoadedWindow::mnuRules},
+    Member<QAction>{"mnuSeparator2", &LoadedWindow::mnuSeparator2},
+    Member<QAction>{"mnuAbout", &LoadedWindow::mnuAbout},
+};
+
+template <class Table>
+constexpr auto member(const Table &table, std::string_view name)
+{
+    for (const auto &row : table)
+        if (row.name == name)
+            return row.pointer;
+    throw std::logic_error("a design row names no member");
+}
+
+// Every row of the design has its member, and every member its row.
+template <class Table, class Rows>
+constexpr bool matches(const Table &table, const Rows &rows)
+{
+    if (table.size() != rows.size())
+        return false;
+    for (const auto &row : rows)
+        (void)member(table, row.name);
+    return true;
+}
+constexpr auto allItems()
+{
+    std::array<design::MenuItemDesign, design::Menus.size() * design::Menus[0].items.size()> items{};
+    std::size_t next = 0;
+    for (const design::MenuDesign &menu : design::Menus)
+        for (const design::MenuItemDesign &item : menu.items)
+            items[next++] = item;
+    return items;
+}
+static_assert(matches(LabelMembers, design::Labels));
+static_assert(matches(ButtonMembers, design::Buttons));
+static_assert(matches(MenuMembers, design::Menus));
+static_assert(matches(ItemMembers, allItems()));
 
 QRect pixelRect(const design::Rect &r)
 {
@@ -88,9 +159,8 @@ QFont designFont(const design::Font &font)
 
 } // namespace
 
-NuboWindow::NuboWindow(QWidget *parent) : QMainWindow(parent)
+LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
 {
-    accessibility::install();
     setObjectName(QStringLiteral("frmNubo"));
     setWindowTitle(qs(design::Title));
     setWindowIcon(nubo::icon());
@@ -113,29 +183,22 @@ NuboWindow::NuboWindow(QWidget *parent) : QMainWindow(parent)
     setFocusProxy(cmdNewGame);
 }
 
-LabelControl &NuboWindow::side(std::int16_t index) const
+LabelControl &LoadedWindow::side(std::int16_t index) const
 {
     return static_cast<LabelControl &>(lblSide(index));
 }
 
-LabelControl &NuboWindow::square(std::int16_t index) const
+LabelControl &LoadedWindow::square(std::int16_t index) const
 {
     return static_cast<LabelControl &>(lblSquare(index));
 }
 
-void NuboWindow::buildMenus()
+void LoadedWindow::buildMenus()
 {
-    // The members in the order of the design's tables.
-    QAction **items[] = {&mnuNewGame, &mnuSeparator1, &mnuExit, &mnuRules, &mnuSeparator2, &mnuAbout};
-    QMenu **menus[] = {&mnuFile, &mnuHelp};
-    static_assert(std::size(menus) == design::Menus.size());
-    static_assert(std::size(items) == design::Menus.size() * design::Menus[0].items.size());
-    int item = 0;
-    int menuIndex = 0;
     for (const design::MenuDesign &menuDesign : design::Menus) {
         QMenu *menu = menuBar()->addMenu(qs(menuDesign.caption));
         menu->setObjectName(qs(menuDesign.name));
-        *menus[menuIndex++] = menu;
+        this->*member(MenuMembers, menuDesign.name) = menu;
         for (const design::MenuItemDesign &itemDesign : menuDesign.items) {
             QAction *action = itemDesign.caption == "-" ? menu->addSeparator() : menu->addAction(qs(itemDesign.caption));
             action->setObjectName(qs(itemDesign.name));
@@ -144,18 +207,13 @@ void NuboWindow::buildMenus()
             // Shortcuts work while the window is active, also with the
             // menus closed.
             addAction(action);
-            *items[item++] = action;
+            this->*member(ItemMembers, itemDesign.name) = action;
         }
     }
 }
 
-void NuboWindow::buildControls()
+void LoadedWindow::buildControls()
 {
-    // The members in the order of the design's table.
-    LabelControl **labels[] = {&lblTitle,         &lblPlayerTurn, &lblTurn,           &lblWinner,
-                               &lblRedScoreTitle, &lblScoreRed,   &lblGreenScoreTitle, &lblScoreGreen};
-    static_assert(std::size(labels) == design::Labels.size());
-    int index = 0;
     for (const design::LabelDesign &labelDesign : design::Labels) {
         auto *label = new LabelControl(clientArea_);
         label->setObjectName(qs(labelDesign.name));
@@ -169,7 +227,7 @@ void NuboWindow::buildControls()
             label->setBackStyle(toolkit::Opaque);
         }
         label->setBorder(labelDesign.border);
-        *labels[index++] = label;
+        this->*member(LabelMembers, labelDesign.name) = label;
     }
 
     const design::LineDesign &line = design::TitleLine;
@@ -179,21 +237,18 @@ void NuboWindow::buildControls()
     linTitle->setGeometry(design::pixels(line.x1), design::pixels(line.y1) - line.thickness / 2,
                           design::pixels(line.x2) - design::pixels(line.x1), line.thickness);
 
-    QPushButton **buttons[] = {&cmdNewGame, &cmdExit};
-    static_assert(std::size(buttons) == design::Buttons.size());
-    index = 0;
     for (const design::ButtonDesign &buttonDesign : design::Buttons) {
         auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
         button->setObjectName(qs(buttonDesign.name));
         button->setGeometry(pixelRect(buttonDesign.rect));
         button->setFont(designFont(buttonDesign.font));
         button->setAutoDefault(false);
-        *buttons[index++] = button;
+        this->*member(ButtonMembers, buttonDesign.name) = button;
     }
     setTabOrder(cmdNewGame, cmdExit);
 }
 
-void NuboWindow::buildBoard()
+void LoadedWindow::buildBoard()
 {
     // Dots first, so that every side lies in front of the dots it touches.
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {

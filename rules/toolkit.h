@@ -72,4 +72,8 @@ double textToNumber(std::string_view text);
 // or " 10". Other values get the shortest text that reads back the same.
 std::string numberToText(double value);
 
+// Ends the program at once with the given status: no window is closed, no
+// event and no statement after it runs.
+[[noreturn]] void End(int status = 0);
+
 } // namespace toolkit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit.h"
+#include "rules/toolkit.h"
 
 #include <QMainWindow>
 
@@ -11,15 +11,15 @@ class QMenu;
 class QPushButton;
 class ShapeControl;
 
-// frmNubo as built from its design: the menu bar, the labels and line
-// around the board, the two push buttons and the three board arrays. It is
-// built anew at every load and destroyed at every unload; it knows nothing
-// of the game.
-class NuboWindow : public QMainWindow {
+// frmNubo's window as one load builds it from the design: the menu bar, the
+// labels and line around the board, the two push buttons and the three board
+// arrays. It lives from a load to the next unload and knows nothing of the
+// game.
+class LoadedWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit NuboWindow(QWidget *parent = nullptr);
+    explicit LoadedWindow(QWidget *parent = nullptr);
 
     QWidget *clientArea() const { return clientArea_; }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+// The toolkit's modal message boxes.
+
+#include <string>
+
+class QWidget;
+
+namespace toolkit {
+
+// One OK button, no icon, plain text; returns when the box is closed. The
+// window behind takes no input meanwhile.
+void MsgBox(QWidget *owner, const std::string &prompt, const std::string &title);
+
+// The box that reports a run-time error, titled with the program's name.
+void errorBox(const std::string &text);
+
+} // namespace toolkit
