@@ -85,11 +85,12 @@ inline std::vector<int> shuffledSides(std::uint32_t seed)
     return order;
 }
 
-// The first seeded order of moves whose finished game satisfies wanted.
+// The first seeded order of moves whose finished game satisfies wanted,
+// among the first ten thousand seeds; empty where none does.
 template <class Wanted>
 std::vector<int> findGame(Wanted wanted)
 {
-    for (std::uint32_t seed = 1;; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 10000; ++seed) {
         const std::vector<int> order = shuffledSides(seed);
         Model model;
         int last = 0;
@@ -101,4 +102,5 @@ std::vector<int> findGame(Wanted wanted)
         if (wanted(model, last))
             return order;
     }
+    return {};
 }

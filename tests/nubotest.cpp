@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,16 @@ bool activate(QWidget &window)
 {
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+QString offCentre(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QPoint off = frame.center() - window.screen()->availableGeometry().center();
+    if (qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1)
+        return {};
+    return QStringLiteral("frame %1,%2 %3x%4 is %5,%6 off the centre")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(off.x()).arg(off.y());
 }
 
 void click(QWidget *widget, QPoint at)

@@ -27,6 +27,10 @@ LoadedWindow &show(FrmNubo &form);
 // whether it became active.
 [[nodiscard]] bool activate(QWidget &window);
 
+// Where the window stands off the centre of its screen's available area,
+// frame included; nothing where it is centred (within a pixel of rounding).
+QString offCentre(const QWidget &window);
+
 // A left click at a point of a widget (its centre by default), sent to the
 // window that holds it so that Qt finds the widget under the point itself.
 void click(QWidget *widget, QPoint at = QPoint(-1, -1));

@@ -1,3 +1,4 @@
+#include "model.h"
 #include "rules/board.h"
 
 #include <QTest>
@@ -14,6 +15,7 @@ class BoardTest : public QObject {
 private slots:
     void squaresHaveTheSidesOfTheDesign_data();
     void squaresHaveTheSidesOfTheDesign();
+    void everySquareHasTheSidesFoundByWalkingTheDots();
     void everySideBoundsOneOrTwoSquares();
     void sidesJoinNeighbouringDots();
 };
@@ -38,6 +40,18 @@ void BoardTest::squaresHaveTheSidesOfTheDesign()
     QFETCH(Sides, sides);
     const SquareSides got = board::sidesOfSquare(static_cast<std::int16_t>(square));
     QCOMPARE((std::array<int, 4>{got.top, got.left, got.right, got.bottom}), sides);
+}
+
+// All 25 squares against the test model, which numbers the sides by walking
+// the dot pairs band by band and finds a square's sides by its corners.
+void BoardTest::everySquareHasTheSidesFoundByWalkingTheDots()
+{
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
+        const SquareSides got = board::sidesOfSquare(square);
+        const std::array<int, 4> &walked = Model::sidesOfSquare()[static_cast<std::size_t>(square)];
+        QVERIFY2((std::array<int, 4>{got.top, got.left, got.right, got.bottom}) == walked,
+                 qPrintable(QStringLiteral("square %1").arg(square)));
+    }
 }
 
 void BoardTest::everySideBoundsOneOrTwoSquares()

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -87,6 +88,7 @@ private slots:
     void newGameStartsOverFromTheDesign_data();
     void newGameStartsOverFromTheDesign();
     void repeatedNewGameGivesTheSameFreshWindow();
+    void theUnloadedWindowReachesNoHandler();
     void boxesShowTheirTextAndLeaveTheGameAlone_data();
     void boxesShowTheirTextAndLeaveTheGameAlone();
     void exitEndsTheProgramAtOnce_data();
@@ -118,6 +120,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     LoadedWindow *first = &show(form);
     QVERIFY(activate(*first));
     const Snapshot fresh = snapshot(form);
+    QVERIFY2(offCentre(*first).isEmpty(), qPrintable(offCentre(*first)));
     const QRect designedPlace = first->geometry();
     const qsizetype controls = first->findChildren<QObject *>().size();
 
@@ -125,6 +128,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     const std::vector<int> moves = finished
         ? findGame([](const Model &m, int) { return !m.redToMove; })
         : std::vector<int>{1, 6, 7, 12}; // GREEN closes square 1 and moves again
+    QVERIFY(!moves.empty());
     for (int side : moves)
         clickSide(form, side);
     QCOMPARE(form.CurrentPlayer, "Green");
@@ -148,6 +152,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QCOMPARE(w.lblWinner->caption(), "");
     QVERIFY(w.lblTurn->isVisible() && w.lblPlayerTurn->isVisible());
     QCOMPARE(w.geometry(), designedPlace);
+    QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
     QCOMPARE(w.findChildren<QObject *>().size(), controls);
     QVERIFY(activate(w));
     QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
@@ -169,9 +174,32 @@ void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
         QVERIFY(QTest::qWaitForWindowExposed(&form.loaded()));
         QVERIFY(snapshot(form) == fresh);
         QCOMPARE(form.loaded().geometry(), place);
+        QVERIFY2(offCentre(form.loaded()).isEmpty(), qPrintable(offCentre(form.loaded())));
         QCOMPARE(liveLoadedWindows(), 1);
         QVERIFY(activate(form.loaded()));
     }
+}
+
+void CommandsTest::theUnloadedWindowReachesNoHandler()
+{
+    FrmNubo form;
+    show(form);
+    LoadedWindow *old = &form.loaded();
+    QPointer<LabelControl> oldSide = &old->side(5);
+    QPointer<QPushButton> oldNewGame = old->cmdNewGame;
+    QPointer<QAction> oldRules = old->mnuRules;
+    form.cmdNewGame_Click();
+    // Until the event loop frees it, the old window still exists; whatever
+    // it still sends must reach no handler.
+    QVERIFY(oldSide && oldNewGame && oldRules);
+    LoadedWindow *current = &form.loaded();
+    const Snapshot fresh = snapshot(form);
+    emit oldSide->clicked();
+    oldNewGame->click();
+    const BoxSeen box = closeBoxOpenedBy([&] { oldRules->trigger(); });
+    QCOMPARE(box.buttons, 0);
+    QCOMPARE(&form.loaded(), current);
+    QVERIFY(snapshot(form) == fresh);
 }
 
 void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone_data()
@@ -289,7 +317,10 @@ void CommandsTest::programKnowsItsNameAndVersion()
     nubo::setIdentity(*qApp);
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Nubo"));
     QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(nubo::ApplicationId));
+    // Desktops match the window to the entry that the build installs.
+    const QStringList entries = QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).entryList({QStringLiteral("*.desktop")});
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entries.first());
     QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace nubotest;
 
@@ -73,7 +74,9 @@ private slots:
     void paintedWindowShowsDotsAloneThenMoves();
     void clicksOutsideTheSidesMakeNoMove_data();
     void clicksOutsideTheSidesMakeNoMove();
-    void sideInFrontOfItsDotTakesTheClick();
+    void sidesLieInFrontOfTheirDots();
+    void aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide_data();
+    void aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide();
     void menusHoldTheirItemsAndShortcutsReachThem();
     void onlyTheTwoButtonsTakeTheFocus();
     void iconIsABlueDiscWithAWhitePlus_data();
@@ -157,10 +160,8 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
-    // Centred on the screen, short of the frame that the window system adds.
-    const QPoint offCentre = w.geometry().center() - w.screen()->availableGeometry().center();
-    const QSize frame = w.frameGeometry().size() - w.size();
-    QVERIFY(qAbs(offCentre.x()) <= frame.width() + 1 && qAbs(offCentre.y()) <= frame.height() + 1);
+    // Centred on the screen, frame and all.
+    QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
     QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
@@ -295,20 +296,60 @@ void DesignTest::clicksOutsideTheSidesMakeNoMove()
     QVERIFY(snapshot(form) == later);
 }
 
-void DesignTest::sideInFrontOfItsDotTakesTheClick()
+void DesignTest::sidesLieInFrontOfTheirDots()
 {
     FrmNubo form;
     LoadedWindow &w = show(form);
     // Side 1 overlaps dot 1 by one pixel at its left end, side 6 dot 1 at
-    // its top; the sides lie in front.
-    click(w.clientArea(), QPoint(195, 69));
+    // its top; the sides lie in front, for the mouse and on the screen.
+    click(w.clientArea(), QPoint(195, 70));
     QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
-    click(w.clientArea(), QPoint(187, 75));
+    click(w.clientArea(), QPoint(190, 75));
     QCOMPARE(w.side(6).backStyle(), toolkit::Opaque);
+    const QImage image = grabClientArea(w);
+    const qreal ratio = image.devicePixelRatio();
+    QCOMPARE(image.pixelColor(QPoint(195, 70) * ratio), Red);
+    QCOMPARE(image.pixelColor(QPoint(190, 75) * ratio), Green);
+    QCOMPARE(image.pixelColor(QPoint(190, 70) * ratio), Blue); // the dot's own middle
     // lblWinner lies in front of the turn labels.
     QCOMPARE(w.clientArea()->childAt(twipPoint(1380, 1700)), w.lblWinner);
     QCOMPARE(w.clientArea()->childAt(twipPoint(700, 1300)), w.lblWinner);
     QCOMPARE(w.clientArea()->childAt(twipPoint(700, 900)), w.lblPlayerTurn);
+}
+
+void DesignTest::aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseAt"); // from the side's centre
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("press and release on the side") << true << Qt::LeftButton << QPoint() << true;
+    QTest::newRow("release near its end") << true << Qt::LeftButton << QPoint(13, 3) << true;
+    QTest::newRow("release beside the side") << true << Qt::LeftButton << QPoint(0, 6) << false;
+    QTest::newRow("release far away") << true << Qt::LeftButton << QPoint(-150, 100) << false;
+    QTest::newRow("release without a press") << false << Qt::LeftButton << QPoint() << false;
+    QTest::newRow("right button") << true << Qt::RightButton << QPoint() << false;
+    QTest::newRow("middle button") << true << Qt::MiddleButton << QPoint() << false;
+}
+
+void DesignTest::aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide()
+{
+    QFETCH(bool, press);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(bool, drawn);
+    FrmNubo form;
+    LoadedWindow &w = show(form);
+    QWindow *window = w.windowHandle();
+    const QPoint centre = w.side(1).mapTo(&w, w.side(1).rect().center()); // 29 by 9 pixels
+    if (press)
+        QTest::mousePress(window, button, {}, centre);
+    QTest::mouseRelease(window, button, {}, centre + releaseAt);
+    QCOMPARE(w.side(1).backStyle(), drawn ? toolkit::Opaque : toolkit::Transparent);
+    QCOMPARE(form.CurrentPlayer, drawn ? "Green" : "Red");
+    // A press that went nowhere leaves no trace: the next click still counts.
+    QTest::mouseClick(window, Qt::LeftButton, {}, w.side(2).mapTo(&w, w.side(2).rect().center()));
+    QCOMPARE(w.side(2).backStyle(), toolkit::Opaque);
 }
 
 void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()

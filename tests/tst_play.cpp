@@ -116,6 +116,7 @@ void PlayTest::lastMoveNamesTheWinner()
     QFETCH(std::vector<int>, moves);
     QFETCH(QString, winner);
     QFETCH(int, red);
+    QCOMPARE(moves.size(), 60u); // a seed gave such a game
     FrmNubo form;
     LoadedWindow &w = show(form);
     for (std::size_t i = 0; i + 1 < moves.size(); ++i)

@@ -13,6 +13,7 @@ private slots:
     void loadClearsTheBoardAndGivesRedTheMove();
     void firstMoveDrawsInRedAndPassesTheTurn();
     void drawnSideIgnoresTheClick();
+    void noMoveAfterTheLastSquareIsFilled();
     void squareGoesToThePlayerNotNamed_data();
     void squareGoesToThePlayerNotNamed();
     void oneSideCompletesTwoSquares();
@@ -40,44 +41,59 @@ void drawn(FakeForm &form, std::initializer_list<int> sides)
 void RulesTest::loadClearsTheBoardAndGivesRedTheMove()
 {
     FakeForm form; // every side and square opaque, as designed
-    FakeForm &game = form;
-    game.CurrentPlayer = "Green";
-    game.SquaresFilled = 25;
-    game.Form_Load();
+    form.CurrentPlayer = "Green";
+    form.SquaresFilled = 25;
+    form.Form_Load();
     for (const FakeLabel &side : form.sides)
         QCOMPARE(side.style, toolkit::Transparent);
     for (const FakeLabel &square : form.squares)
         QCOMPARE(square.style, toolkit::Transparent);
-    QCOMPARE(game.SquaresFilled, 0);
-    QCOMPARE(game.CurrentPlayer, "Red");
+    QCOMPARE(form.SquaresFilled, 0);
+    QCOMPARE(form.CurrentPlayer, "Red");
     QCOMPARE(form.turn.text, "RED"); // left as designed
 }
 
 void RulesTest::firstMoveDrawsInRedAndPassesTheTurn()
 {
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
-    game.lblSide_Click(30);
+    form.Form_Load();
+    form.lblSide_Click(30);
     QCOMPARE(form.side(30).style, toolkit::Opaque);
     QCOMPARE(form.side(30).back, player::RedColour);
-    QCOMPARE(game.CurrentPlayer, "Green");
+    QCOMPARE(form.CurrentPlayer, "Green");
     QCOMPARE(form.turn.text, "GREEN");
     QCOMPARE(form.turn.fore, player::GreenColour);
-    QCOMPARE(game.SquareCompleted, false);
-    QCOMPARE(game.SquaresFilled, 0);
+    QCOMPARE(form.SquareCompleted, false);
+    QCOMPARE(form.SquaresFilled, 0);
 }
 
 void RulesTest::drawnSideIgnoresTheClick()
 {
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
-    game.lblSide_Click(1);
-    game.lblSide_Click(1);
+    form.Form_Load();
+    form.lblSide_Click(1);
+    form.lblSide_Click(1);
     QCOMPARE(form.side(1).back, player::RedColour);
-    QCOMPARE(game.CurrentPlayer, "Green");
+    QCOMPARE(form.CurrentPlayer, "Green");
     QCOMPARE(form.turn.text, "GREEN");
+}
+
+void RulesTest::noMoveAfterTheLastSquareIsFilled()
+{
+    // The board as a finished game leaves it, but for one side still open:
+    // the count of filled squares alone says that the game is over.
+    FakeForm form;
+    form.Form_Load();
+    form.SquaresFilled = 25;
+    form.CurrentPlayer = "Green";
+    for (int side = 1; side <= 60; ++side)
+        form.side(side).style = side == 30 ? toolkit::Transparent : toolkit::Opaque;
+    form.lblSide_Click(30);
+    QCOMPARE(form.side(30).style, toolkit::Transparent);
+    QCOMPARE(form.CurrentPlayer, "Green");
+    QCOMPARE(form.turn.text, "RED");
+    QCOMPARE(form.winner.text, "");
+    QVERIFY(form.turn.visible && form.playerTurn.visible);
 }
 
 void RulesTest::squareGoesToThePlayerNotNamed_data()
@@ -96,19 +112,18 @@ void RulesTest::squareGoesToThePlayerNotNamed()
     QFETCH(QString, currentPlayer);
     QFETCH(bool, greenScores);
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
+    form.Form_Load();
     drawn(form, {49, 54, 55, 60});
-    game.CurrentPlayer = currentPlayer.toStdString();
-    game.SquareCompleted = false;
-    game.CheckAllSquares();
+    form.CurrentPlayer = currentPlayer.toStdString();
+    form.SquareCompleted = false;
+    form.CheckAllSquares();
     QCOMPARE(form.square(25).style, toolkit::Opaque);
     QCOMPARE(form.square(25).back, greenScores ? player::GreenColour : player::RedColour);
     QCOMPARE(form.scoreGreen.text, greenScores ? "1" : "0");
     QCOMPARE(form.scoreRed.text, greenScores ? "0" : "1");
-    QCOMPARE(game.SquaresFilled, 1);
-    QVERIFY(game.SquareCompleted);
-    QCOMPARE(game.CurrentPlayer, currentPlayer.toStdString());
+    QCOMPARE(form.SquaresFilled, 1);
+    QVERIFY(form.SquareCompleted);
+    QCOMPARE(form.CurrentPlayer, currentPlayer.toStdString());
     for (int square = 1; square < 25; ++square)
         QCOMPARE(form.square(square).style, toolkit::Transparent);
 }
@@ -116,20 +131,19 @@ void RulesTest::squareGoesToThePlayerNotNamed()
 void RulesTest::oneSideCompletesTwoSquares()
 {
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
+    form.Form_Load();
     drawn(form, {1, 6, 12, 2, 8, 13});
-    game.lblSide_Click(7); // RED to move
+    form.lblSide_Click(7); // RED to move
     QCOMPARE(form.square(1).style, toolkit::Opaque);
     QCOMPARE(form.square(2).style, toolkit::Opaque);
     QCOMPARE(form.square(1).back, player::RedColour);
     QCOMPARE(form.square(2).back, player::RedColour);
     QCOMPARE(form.scoreRed.text, "2");
     QCOMPARE(form.scoreGreen.text, "0");
-    QCOMPARE(game.SquaresFilled, 2);
-    QVERIFY(game.SquareCompleted);
+    QCOMPARE(form.SquaresFilled, 2);
+    QVERIFY(form.SquareCompleted);
     // One more turn for RED, not two.
-    QCOMPARE(game.CurrentPlayer, "Red");
+    QCOMPARE(form.CurrentPlayer, "Red");
     QCOMPARE(form.turn.text, "RED");
     QCOMPARE(form.turn.fore, player::RedColour);
 }
@@ -137,18 +151,17 @@ void RulesTest::oneSideCompletesTwoSquares()
 void RulesTest::filledSquareIsNeverScoredAgain()
 {
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
+    form.Form_Load();
     drawn(form, {1, 6, 7, 12});
     form.square(1).style = toolkit::Opaque;
     form.square(1).back = player::GreenColour;
-    game.CurrentPlayer = "Green";
-    game.SquareCompleted = false;
-    game.CheckAllSquares();
+    form.CurrentPlayer = "Green";
+    form.SquareCompleted = false;
+    form.CheckAllSquares();
     QCOMPARE(form.square(1).back, player::GreenColour);
     QCOMPARE(form.scoreRed.text, "0");
-    QCOMPARE(game.SquaresFilled, 0);
-    QVERIFY(!game.SquareCompleted);
+    QCOMPARE(form.SquaresFilled, 0);
+    QVERIFY(!form.SquareCompleted);
 }
 
 // No early stop: every square reads its four sides and itself on every pass,
@@ -156,9 +169,8 @@ void RulesTest::filledSquareIsNeverScoredAgain()
 void RulesTest::squareTestReadsEverySideOfEverySquare()
 {
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
-    game.CheckAllSquares();
+    form.Form_Load();
+    form.CheckAllSquares();
     int reads = 0;
     for (int side = 1; side <= 60; ++side) {
         const board::SidePlace p = board::sidePlace(static_cast<std::int16_t>(side));
@@ -186,11 +198,10 @@ void RulesTest::scoreCountsUpInDigits()
     QFETCH(QString, before);
     QFETCH(QString, after);
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
+    form.Form_Load();
     form.scoreRed.text = before.toStdString();
     drawn(form, {1, 6, 7});
-    game.lblSide_Click(12);
+    form.lblSide_Click(12);
     QCOMPARE(QString::fromStdString(form.scoreRed.text), after);
 }
 
@@ -206,16 +217,15 @@ void RulesTest::indexOutsideTheArrayIsARunTimeError()
 {
     QFETCH(int, index);
     FakeForm form;
-    FakeForm &game = form;
-    game.Form_Load();
+    form.Form_Load();
     try {
-        game.lblSide_Click(static_cast<std::int16_t>(index));
+        form.lblSide_Click(static_cast<std::int16_t>(index));
         QFAIL("no run-time error");
     } catch (const toolkit::RuntimeError &error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Control array element 'lblSide(%1)' does not exist").arg(index));
     }
-    QCOMPARE(game.CurrentPlayer, "Red");
+    QCOMPARE(form.CurrentPlayer, "Red");
 }
 
 void RulesTest::numbersBecomeText_data()

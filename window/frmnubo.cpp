@@ -41,12 +41,22 @@ void FrmNubo::Load()
     toolkit::deliver([this] {
         loaded_ = new LoadedWindow;
         connectHandlers(*loaded_);
-        // Centred on the screen at every load, wherever the last one stood.
         loaded_->adjustSize();
-        if (QScreen *screen = loaded_->screen())
-            loaded_->move(screen->availableGeometry().center() - loaded_->rect().center());
+        centreOnScreen(*loaded_);
         Form_Load();
     });
+}
+
+void FrmNubo::centreOnScreen(QWidget &window)
+{
+    // At every load, wherever the last window stood: the whole window as the
+    // player sees it, frame included, as far as the frame is known yet.
+    QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), window.frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 void FrmNubo::Unload()
@@ -67,6 +77,8 @@ void FrmNubo::Show()
 {
     Load();
     loaded_->show();
+    // The window system may have added a frame on showing the window.
+    centreOnScreen(*loaded_);
     loaded_->activateWindow();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 class LoadedWindow;
+class QWidget;
 
 // frmNubo, the window object: it lives for the whole run and holds the game's
 // form-level variables. Each load builds a LoadedWindow from the design,
@@ -50,6 +51,7 @@ public:
 
 private:
     void connectHandlers(LoadedWindow &window);
+    static void centreOnScreen(QWidget &window);
     void MsgBox(const std::string &prompt, const std::string &title);
 
     QPointer<LoadedWindow> loaded_;
