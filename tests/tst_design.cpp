@@ -154,7 +154,9 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     LoadedWindow &w = show(form);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Quarro's Nubo"));
     QCOMPARE(w.clientArea()->size(), QSize(418, 346));
-    QCOMPARE(w.clientArea()->geometry().top(), w.menuBar()->geometry().bottom() + 1);
+    // Right under the menu bar, the window's full width.
+    QCOMPARE(w.clientArea()->mapTo(&w, QPoint(0, 0)), QPoint(0, w.menuBar()->geometry().bottom() + 1));
+    QCOMPARE(w.size().width(), 418);
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.size(), w.minimumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -1,14 +1,19 @@
 #include "window/frmnubo.h"
 
 #include "rules/board.h"
+#include "window/announcer.h"
 #include "window/delivery.h"
+#include "window/identity.h"
 #include "window/labelcontrol.h"
 #include "window/loadedwindow.h"
 #include "window/messagebox.h"
+#include "window/narration.h"
+#include "window/placement.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPushButton>
-#include <QScreen>
+#include <QTimer>
 
 namespace nubo {
 const char *const RulesText =
@@ -42,21 +47,10 @@ void FrmNubo::Load()
         loaded_ = new LoadedWindow;
         connectHandlers(*loaded_);
         loaded_->adjustSize();
-        centreOnScreen(*loaded_);
+        // Centred on the screen at every load, wherever the last one stood.
+        toolkit::centreOnScreen(*loaded_);
         Form_Load();
     });
-}
-
-void FrmNubo::centreOnScreen(QWidget &window)
-{
-    // At every load, wherever the last window stood: the whole window as the
-    // player sees it, frame included, as far as the frame is known yet.
-    QScreen *screen = window.screen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(), window.frameGeometry().size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 void FrmNubo::Unload()
@@ -65,6 +59,10 @@ void FrmNubo::Unload()
         return;
     LoadedWindow *window = loaded_.data();
     loaded_.clear();
+    // On Wayland the compositor places every new window itself; a game the
+    // player had maximised or made full screen stays so at least.
+    if (nubo::onWayland())
+        statesToKeep_ = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     window->hide();
     // Nothing of the old window may reach a handler after this.
     window->disconnect(this);
@@ -76,17 +74,25 @@ void FrmNubo::Unload()
 void FrmNubo::Show()
 {
     Load();
+    if (statesToKeep_) {
+        loaded_->setWindowState(statesToKeep_);
+        statesToKeep_ = {};
+    }
     loaded_->show();
-    // The window system may have added a frame on showing the window.
-    centreOnScreen(*loaded_);
+    toolkit::centreShownWindow(*loaded_);
     loaded_->activateWindow();
+    if (++shown_ > 1 && QAccessible::isActive()) {
+        // After the screen reader has named the new window and its focus.
+        QTimer::singleShot(NewGameSentenceDelay, loaded_->announcer,
+                           [announcer = loaded_->announcer] { announcer->say(narration::newGame()); });
+    }
 }
 
 void FrmNubo::connectHandlers(LoadedWindow &window)
 {
     for (std::int16_t index = 1; index <= board::SideCount; ++index)
         connect(&window.side(index), &LabelControl::clicked, this,
-                [this, index] { toolkit::deliver([this, index] { lblSide_Click(index); }); });
+                [this, index] { toolkit::deliver([this, index] { sideClicked(index); }); });
     // Every handler runs through the one delivery, also those that end the
     // program or only show a box.
     auto handle = [this](void (FrmNubo::*handler)()) {
@@ -98,6 +104,19 @@ void FrmNubo::connectHandlers(LoadedWindow &window)
     connect(window.mnuExit, &QAction::triggered, this, handle(&FrmNubo::mnuExit_Click));
     connect(window.mnuRules, &QAction::triggered, this, handle(&FrmNubo::mnuRules_Click));
     connect(window.mnuAbout, &QAction::triggered, this, handle(&FrmNubo::mnuAbout_Click));
+}
+
+void FrmNubo::sideClicked(std::int16_t index)
+{
+    if (!QAccessible::isActive()) {
+        lblSide_Click(index);
+        return;
+    }
+    const narration::BeforeMove before = narration::beforeMove(*this, index);
+    lblSide_Click(index);
+    const QString sentence = narration::afterMove(*this, index, before);
+    if (!sentence.isEmpty())
+        loaded().announcer->say(sentence);
 }
 
 void FrmNubo::cmdNewGame_Click()

@@ -8,7 +8,6 @@
 #include <string>
 
 class LoadedWindow;
-class QWidget;
 
 // frmNubo, the window object: it lives for the whole run and holds the game's
 // form-level variables. Each load builds a LoadedWindow from the design,
@@ -49,12 +48,19 @@ public:
     toolkit::Label &lblScoreGreen() override;
     toolkit::Label &lblWinner() override;
 
+    // How long after a new game's window is shown a screen reader is told
+    // of the new game, in milliseconds.
+    static constexpr int NewGameSentenceDelay = 300;
+
 private:
     void connectHandlers(LoadedWindow &window);
-    static void centreOnScreen(QWidget &window);
+    // A click on a side: the move, and what a screen reader hears of it.
+    void sideClicked(std::int16_t index);
     void MsgBox(const std::string &prompt, const std::string &title);
 
     QPointer<LoadedWindow> loaded_;
+    Qt::WindowStates statesToKeep_;
+    int shown_ = 0; // windows shown so far: each after the first is a new game
 };
 
 namespace nubo {

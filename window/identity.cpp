@@ -67,6 +67,11 @@ bool windowSystemReachable([[maybe_unused]] int argc, [[maybe_unused]] char *arg
 #endif
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 int reportNoWindowSystem()
 {
     std::fputs("nubo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);

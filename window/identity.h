@@ -26,4 +26,8 @@ bool windowSystemReachable(int argc, char *argv[]);
 // Says so in one line on standard error; returns the exit status.
 int reportNoWindowSystem();
 
+// Whether the program runs on a Wayland compositor, where a window cannot
+// refuse a size, nor place itself.
+bool onWayland();
+
 } // namespace nubo

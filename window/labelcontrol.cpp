@@ -24,7 +24,7 @@ void LabelControl::setBackStyle(std::int16_t style)
     // painting first.
     setAttribute(Qt::WA_OpaquePaintEvent, style == toolkit::Opaque);
     update();
-    tellScreenReaders(QAccessible::DescriptionChanged);
+    stateChanged();
 }
 
 void LabelControl::setBackColor(toolkit::Colour colour)
@@ -35,7 +35,7 @@ void LabelControl::setBackColor(toolkit::Colour colour)
     backColour_ = next;
     if (backStyle_ == toolkit::Opaque)
         update();
-    tellScreenReaders(QAccessible::DescriptionChanged);
+    stateChanged();
 }
 
 void LabelControl::setForeColor(toolkit::Colour colour)
@@ -56,10 +56,27 @@ void LabelControl::setCaption(const std::string &text)
 {
     if (text == caption_)
         return;
+    const bool wasEmpty = shown_.isEmpty();
     caption_ = text;
     shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     update();
     tellScreenReaders(QAccessible::NameChanged);
+    // An empty label is nothing to read: screen readers skip it until it
+    // has a caption, as the winner's does at the end of the game.
+    if (wasEmpty != shown_.isEmpty() && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LabelControl::stateChanged()
+{
+    // A line's or a box's name says whether it is drawn or filled, and by
+    // whom.
+    if (part_ != BoardPart::None)
+        tellScreenReaders(QAccessible::NameChanged);
 }
 
 void LabelControl::tellScreenReaders(QAccessible::Event change)

@@ -40,6 +40,10 @@ public:
     }
     BoardPart boardPart() const { return part_; }
     std::int16_t boardIndex() const { return index_; }
+    // The label whose caption says what this one's caption means, as
+    // "RED Score:" does for RED's score; for screen readers.
+    void setTitle(LabelControl *title) { title_ = title; }
+    LabelControl *title() const { return title_; }
 
 signals:
     void clicked();
@@ -59,7 +63,9 @@ private:
     bool pressed_ = false;
     BoardPart part_ = BoardPart::None;
     std::int16_t index_ = 0;
+    LabelControl *title_ = nullptr;
 
+    void stateChanged();
     void tellScreenReaders(QAccessible::Event change);
 };
 

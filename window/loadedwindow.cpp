@@ -1,6 +1,7 @@
 #include "window/loadedwindow.h"
 
 #include "rules/board.h"
+#include "window/announcer.h"
 #include "window/design.h"
 #include "window/identity.h"
 #include "window/labelcontrol.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLayout>
@@ -25,13 +27,14 @@
 
 namespace {
 
-// The client area, painted in the design's background colour. Painted, not
-// set in the palette: a palette of its own would pass to the push buttons,
-// and the style caches button faces per palette, so every New Game would
-// add a set of them to Qt's pixmap cache.
-class ClientArea : public QWidget {
+// An area painted in the design's background colour: the client area, and
+// the backdrop it stands on. Painted, not set in the palette: a palette of
+// its own would pass to the push buttons, and the style caches button faces
+// per palette, so every New Game would add a set of them to Qt's pixmap
+// cache.
+class PaintedArea : public QWidget {
 public:
-    ClientArea(QColor background, QWidget *parent) : QWidget(parent), background_(background)
+    PaintedArea(QColor background, QWidget *parent) : QWidget(parent), background_(background)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -170,16 +173,30 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // Closing from the title bar unloads the window.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    clientArea_ = new ClientArea(toQColor(design::Background), this);
+    // The client area keeps its designed size whatever size the window
+    // takes. On Wayland a window must take the size that the compositor
+    // configures when it maximises it or makes it full screen, or the
+    // compositor ends the connection: there the backdrop grows and the
+    // client area stays centred on it.
+    auto *backdrop = new PaintedArea(toQColor(design::Background), this);
+    backdrop->setObjectName(QStringLiteral("backdrop"));
+    auto *centring = new QGridLayout(backdrop);
+    centring->setContentsMargins(0, 0, 0, 0);
+    clientArea_ = new PaintedArea(toQColor(design::Background), backdrop);
     clientArea_->setObjectName(QStringLiteral("clientArea"));
     clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
-    setCentralWidget(clientArea_);
+    centring->addWidget(clientArea_, 0, 0, Qt::AlignCenter);
+    setCentralWidget(backdrop);
 
     buildMenus();
     buildControls();
     buildBoard();
+    announcer = new Announcer(clientArea_);
 
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Elsewhere the window has one size, and says so to the window manager,
+    // which then offers no maximise button.
+    if (!nubo::onWayland())
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFocusProxy(cmdNewGame);
 }
 
@@ -229,6 +246,11 @@ void LoadedWindow::buildControls()
         label->setBorder(labelDesign.border);
         this->*member(LabelMembers, labelDesign.name) = label;
     }
+
+    // Screen readers name each value by its title.
+    lblTurn->setTitle(lblPlayerTurn);
+    lblScoreRed->setTitle(lblRedScoreTitle);
+    lblScoreGreen->setTitle(lblGreenScoreTitle);
 
     const design::LineDesign &line = design::TitleLine;
     linTitle = new LineControl(clientArea_);

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class Announcer;
 class LabelControl;
 class LineControl;
 class QAction;
@@ -42,6 +43,9 @@ public:
     LineControl *linTitle = nullptr;
     QPushButton *cmdNewGame = nullptr;
     QPushButton *cmdExit = nullptr;
+
+    // Tells screen readers what happens in the game; never seen.
+    Announcer *announcer = nullptr;
 
     QMenu *mnuFile = nullptr;
     QAction *mnuNewGame = nullptr;

@@ -1,0 +1,254 @@
+// The window on a real window system: on a Wayland compositor, which may
+// maximise any window or make it full screen, and on X11 under a window
+// manager, which frames the window and its boxes. Each test says why it
+// skips on the platform it is not meant for.
+
+#include "nubotest.h"
+#include "window/labelcontrol.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QWindow>
+
+using namespace nubotest;
+
+namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Asks for window states as a compositor's request would arrive, and waits
+// until they have come back as the window's state. Empty where they did.
+QString request(QWidget &window, Qt::WindowStates states)
+{
+    window.windowHandle()->setWindowStates(states);
+    if (!QTest::qWaitFor([&] { return window.windowState() == states; }, 5000))
+        return QStringLiteral("state %1 never came, the window is in %2")
+            .arg(int(states))
+            .arg(int(window.windowState()));
+    // The size a configure brings follows the state.
+    QTest::qWait(100);
+    return {};
+}
+
+// The designed client area, at its size, centred on the window's backdrop.
+QString clientAreaAsDesigned(const LoadedWindow &w)
+{
+    const QWidget *area = w.clientArea();
+    const QWidget *backdrop = area->parentWidget();
+    if (area->size() != QSize(418, 346))
+        return QStringLiteral("client area %1x%2").arg(area->width()).arg(area->height());
+    const QPoint off = area->geometry().center() - backdrop->rect().center();
+    if (qAbs(off.x()) > 1 || qAbs(off.y()) > 1)
+        return QStringLiteral("client area %1,%2 off the backdrop's centre").arg(off.x()).arg(off.y());
+    return {};
+}
+
+QByteArray xprop(const QWidget &window, const char *property)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()), QString::fromLatin1(property)});
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void onWaylandTheGameTakesWhateverSizeItIsGiven_data();
+    void onWaylandTheGameTakesWhateverSizeItIsGiven();
+    void onWaylandTheBoxesTakeWhateverSizeTheyAreGiven();
+    void onWaylandANewGameStaysMaximised();
+    void onWaylandTheWindowNamesItsApplication();
+    void onX11TheFramedWindowIsCentredAtEveryLoad();
+    void onX11TheWindowMatchesItsDesktopEntry();
+    void onX11TheBoxesAreDialogsOfTheGame();
+};
+
+void PlatformTest::onWaylandTheGameTakesWhateverSizeItIsGiven_data()
+{
+    QTest::addColumn<QList<int>>("states");
+    const int max = Qt::WindowMaximized, full = Qt::WindowFullScreen, normal = Qt::WindowNoState;
+    QTest::newRow("maximised") << QList<int>{max, normal};
+    QTest::newRow("full screen") << QList<int>{full, normal};
+    QTest::newRow("maximised and full screen") << QList<int>{max, max | full, max, normal};
+    QTest::newRow("repeated and out of order") << QList<int>{max, max, normal, normal, full, full, max | full, max, normal, full, normal};
+}
+
+void PlatformTest::onWaylandTheGameTakesWhateverSizeItIsGiven()
+{
+    if (!onWayland())
+        QSKIP("needs a Wayland compositor");
+    QFETCH(QList<int>, states);
+    FrmNubo form;
+    LoadedWindow &w = show(form);
+    for (int side : {1, 6, 7, 12, 30}) // GREEN fills square 1, then moves on
+        clickSide(form, side);
+    const Snapshot before = snapshot(form);
+    const QSize designed = w.size();
+    for (int state : states) {
+        const QString failed = request(w, Qt::WindowStates(state));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        if (state != Qt::WindowNoState)
+            QVERIFY2(w.width() > designed.width() && w.height() > designed.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
+        QVERIFY(snapshot(form) == before);
+    }
+    QTRY_COMPARE(w.size(), designed);
+    // And the game goes on.
+    clickSide(form, 31);
+    QCOMPARE(w.side(31).backStyle(), toolkit::Opaque);
+}
+
+void PlatformTest::onWaylandTheBoxesTakeWhateverSizeTheyAreGiven()
+{
+    if (!onWayland())
+        QSKIP("needs a Wayland compositor");
+    FrmNubo form;
+    LoadedWindow &w = show(form);
+    clickSide(form, 1);
+    const Snapshot before = snapshot(form);
+    QString failed = QStringLiteral("the box never opened");
+    QSize designed, maximised;
+    const BoxSeen box = closeBoxOpenedBy([&] { form.mnuRules_Click(); }, [&] {
+        QWidget &opened = *QApplication::activeModalWidget();
+        designed = opened.size();
+        failed = request(opened, Qt::WindowMaximized);
+        maximised = opened.size();
+        if (failed.isEmpty())
+            failed = request(opened, Qt::WindowFullScreen);
+        if (failed.isEmpty())
+            failed = request(opened, Qt::WindowNoState);
+        if (failed.isEmpty() && !QTest::qWaitFor([&] { return opened.size() == designed; }, 5000))
+            failed = QStringLiteral("the box did not come back to its size");
+    });
+    QCOMPARE(box.title, QStringLiteral("Rules of the Game"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(maximised.width() > designed.width() && maximised.height() > designed.height());
+    QVERIFY(snapshot(form) == before);
+    QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
+}
+
+void PlatformTest::onWaylandANewGameStaysMaximised()
+{
+    if (!onWayland())
+        QSKIP("needs a Wayland compositor");
+    FrmNubo form;
+    LoadedWindow &first = show(form);
+    const QString failed = request(first, Qt::WindowMaximized);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QSize maximised = first.size();
+    clickSide(form, 1);
+    form.cmdNewGame_Click();
+    LoadedWindow &w = form.loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.size(), maximised);
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QCOMPARE(w.side(1).backStyle(), toolkit::Transparent);
+    QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
+}
+
+void PlatformTest::onWaylandTheWindowNamesItsApplication()
+{
+    if (!onWayland())
+        QSKIP("needs a Wayland compositor");
+    // What the program itself tells the compositor, read from the protocol.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray protocol = program.readAllStandardError();
+    const QString entry = QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).entryList({QStringLiteral("*.desktop")}).value(0);
+    QVERIFY(entry.endsWith(QLatin1String(".desktop")));
+    const QByteArray appId = "set_app_id(\"" + entry.chopped(8).toUtf8() + "\")";
+    QVERIFY2(protocol.contains(appId), appId.constData());
+}
+
+void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
+{
+    if (!onX11())
+        QSKIP("needs X11");
+    if (!qEnvironmentVariableIsSet("NUBO_WINDOW_MANAGER"))
+        QSKIP("needs a window manager that frames the window");
+    FrmNubo form;
+    for (int load = 0; load < 3; ++load) {
+        LoadedWindow &w = load == 0 ? show(form) : form.loaded();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY2(w.frameGeometry() != w.geometry(), "the window manager added no frame");
+        QTRY_VERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+        // The player moves it away; the next game comes back to the middle.
+        w.move(w.pos() + QPoint(97, -53));
+        QTRY_VERIFY(!offCentre(w).isEmpty());
+        form.cmdNewGame_Click();
+    }
+}
+
+void PlatformTest::onX11TheWindowMatchesItsDesktopEntry()
+{
+    if (!onX11())
+        QSKIP("needs X11");
+    FrmNubo form;
+    LoadedWindow &w = show(form);
+    const QString entry = QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).filePath(
+        QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).entryList({QStringLiteral("*.desktop")}).value(0));
+    QSettings desktop(entry, QSettings::IniFormat);
+    const QString wmClass = desktop.value(QStringLiteral("Desktop Entry/StartupWMClass")).toString();
+    QVERIFY2(!wmClass.isEmpty(), qPrintable(entry));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("= \"([^\"]*)\", \"([^\"]*)\"")).match(QString::fromUtf8(xprop(w, "WM_CLASS")));
+    QVERIFY(found.hasMatch());
+    QCOMPARE(found.captured(2), wmClass);
+}
+
+void PlatformTest::onX11TheBoxesAreDialogsOfTheGame()
+{
+    if (!onX11())
+        QSKIP("needs X11");
+    FrmNubo form;
+    LoadedWindow &w = show(form);
+    QByteArray type, hints;
+    QWindow *transientFor = nullptr;
+    closeBoxOpenedBy([&] { form.mnuAbout_Click(); }, [&] {
+        QWidget &box = *QApplication::activeModalWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        transientFor = box.windowHandle()->transientParent();
+        type = xprop(box, "_NET_WM_WINDOW_TYPE");
+        hints = xprop(box, "_MOTIF_WM_HINTS");
+    });
+    QCOMPARE(transientFor, w.windowHandle());
+    QVERIFY2(type.contains("_NET_WM_WINDOW_TYPE_DIALOG"), type.constData());
+    // Motif hints: flags, functions, decorations. Neither may offer to
+    // minimise (function 8, decoration 32) or maximise (16, 64).
+    const QRegularExpressionMatch motif = QRegularExpression(QStringLiteral("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"))
+                                              .match(QString::fromLatin1(hints));
+    QVERIFY2(motif.hasMatch(), hints.constData());
+    const uint flags = motif.captured(1).toUInt(nullptr, 16);
+    const uint functions = motif.captured(2).toUInt(nullptr, 16);
+    const uint decorations = motif.captured(3).toUInt(nullptr, 16);
+    QVERIFY((flags & 1) && !(functions & (8 | 16)));
+    QVERIFY((flags & 2) && !(decorations & (32 | 64)));
+}
+
+NUBO_TEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
