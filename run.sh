@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
-test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
+# The tests also need Qt's private accessibility interface, a Wayland
+# compositor and an X server with a window manager to run the window on.
+test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream
+    qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
 
 missing() {
     local package
