@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -349,6 +350,12 @@ void DesignTest::aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide()
     QTest::mouseRelease(window, button, {}, centre + releaseAt);
     QCOMPARE(w.side(1).backStyle(), drawn ? toolkit::Opaque : toolkit::Transparent);
     QCOMPARE(form.CurrentPlayer, drawn ? "Green" : "Red");
+    // The window system may also hand the label a release on its own, as
+    // when a press went to another window: that is no click either.
+    QMouseEvent lone(QEvent::MouseButtonRelease, QPointF(w.side(3).rect().center()), QPointF(), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.side(3), &lone);
+    QCOMPARE(w.side(3).backStyle(), toolkit::Transparent);
     // A press that went nowhere leaves no trace: the next click still counts.
     QTest::mouseClick(window, Qt::LeftButton, {}, w.side(2).mapTo(&w, w.side(2).rect().center()));
     QCOMPARE(w.side(2).backStyle(), toolkit::Opaque);
