@@ -6,10 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
+test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
+# The packaging tests: the manual page, the icons, the Debian package and lintian.
+test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a Wayland
 # compositor and an X server with a window manager to run the window on.
-test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream
-    qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
 
 missing() {
     local package
@@ -47,22 +49,24 @@ build() { # build <dir> <cmake options>...
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$dir" --parallel "$jobs"
+    cmake --build "$dir" --parallel "$jobs" ${target:+--target "$target"}
 }
 
 case "${1:-}" in
 play)
     install "${play_packages[@]}"
-    build build
-    exec build/nubo
+    # Just the game: no tests, no benchmark.
+    target=nubo build build -DBUILD_TESTING=OFF
+    exec build/window/nubo
     ;;
 test)
     install "${test_packages[@]}"
-    build build -DNUBO_WERROR=ON
+    build build -DNUBO_WERROR=ON -DBUILD_TESTING=ON -DNUBO_BENCHMARK=ON
     ctest --test-dir build --output-on-failure --parallel "$jobs"
     # The whole suite once more under AddressSanitizer, LeakSanitizer and
     # UndefinedBehaviorSanitizer.
-    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBO_WERROR=ON -DNUBO_SANITIZE=ON
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBO_WERROR=ON -DNUBO_SANITIZE=ON \
+        -DBUILD_TESTING=ON
     cmake --build build-sanitize --parallel "$jobs"
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
     ;;

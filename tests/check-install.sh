@@ -1,34 +1,41 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks the tree: the program,
-# the desktop entry and the AppStream file (both validated), the icons.
-# Usage: check-install.sh <build dir> <application id>
+# Installs the build with DESTDIR into a fresh directory and checks the tree
+# where the build's install directories put it: the program, the desktop
+# entry, the AppStream file, the icons and the manual page.
+# Usage: check-install.sh <build dir> <application id> <version> <bindir> <datadir> <mandir>
+# (the install directories as absolute paths, CMAKE_INSTALL_FULL_*)
 set -euo pipefail
 build=$1
 id=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+version=$3
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+bindir=$root$4
+datadir=$root$5
+mandir=$root$6
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR=$root cmake --install "$build" >/dev/null
 
 fail() { echo "check-install: $*" >&2; exit 1; }
-[ -x "$prefix/bin/nubo" ] || fail "no bin/nubo"
-desktop=$prefix/share/applications/$id.desktop
-metainfo=$prefix/share/metainfo/$id.metainfo.xml
+[ -x "$bindir/nubo" ] || fail "no $4/nubo"
+desktop=$datadir/applications/$id.desktop
+metainfo=$datadir/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no $desktop"
 [ -f "$metainfo" ] || fail "no $metainfo"
-
-desktop-file-validate "$desktop"
-appstreamcli validate --no-net --explain "$metainfo"
+[ -f "$mandir/man6/nubo.6.gz" ] || [ -f "$mandir/man6/nubo.6" ] || fail "no manual page in $6/man6"
 
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry's icon is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $id.desktop"
-grep -q '<release version="1.00"' "$metainfo" || fail "no release 1.00"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "no release $version, the project's version"
 
-for size in 16 32 64 128; do
-    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+for size in 16 32 64 128 256; do
+    icon=$datadir/icons/hicolor/${size}x${size}/apps/$id.png
     [ -f "$icon" ] || fail "no $icon"
     # The PNG header holds width and height as big-endian words at 16 and 20.
     dims=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
     [ "$dims" = "$size $size" ] || fail "$icon is $dims, not $size"
 done
-echo "check-install: the installed tree is complete and valid"
+[ -f "$datadir/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+# Debian's own files go into the package only.
+[ ! -e "$root$5/doc/nubo/changelog.gz" ] || fail "a plain install holds the Debian changelog"
+echo "check-install: the installed tree is complete"

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws the window's icon, a blue disc with a white upright plus, as the
 16-colour images kept in window/icons: nubo-16.png and nubo-32.png for the
-window, nubo.ico with both for the Windows program file, and nubo-64.png and
-nubo-128.png for desktops that show larger icons. Run it again only to change
-the icon; the images are kept in the source tree.
+window, nubo.ico with both for the Windows program file. For desktops and
+software centres that show larger icons it draws the same design smooth:
+nubo.svg, and antialiased nubo-64.png, nubo-128.png and nubo-256.png. Run it
+again only to change the icon; the images are kept in the source tree.
 
 At 32 pixels the disc fills the image and the plus has arms 5 pixels thick
-and 19 long; at 16 pixels they are 3 and 9; the larger images scale the 32."""
+and 19 long; at 16 pixels they are 3 and 9. The smooth images scale the 32
+and centre the plus on the disc, where the 32 pixel grid puts it half a pixel
+up and to the left."""
 
 import os
 import struct
@@ -94,11 +97,86 @@ def ico(images):
     return header + entries + data
 
 
+# The smooth design, in units of the 32 pixel image.
+DESIGN = 32
+ARM_THICKNESS, ARM_LENGTH = 5, 19
+BLUE_RGB, WHITE_RGB = PALETTE[BLUE], PALETTE[WHITE]
+
+
+def smooth(size, samples=8):
+    """Rows of (r, g, b, a): each pixel averages samples x samples points."""
+    scale = size / DESIGN
+    centre, radius = size / 2, size / 2
+    half_thick, half_long = ARM_THICKNESS * scale / 2, ARM_LENGTH * scale / 2
+    offsets = [(i + 0.5) / samples for i in range(samples)]
+
+    def in_disc(x, y):
+        return (x - centre) ** 2 + (y - centre) ** 2 <= radius * radius
+
+    def in_plus(x, y):
+        dx, dy = abs(x - centre), abs(y - centre)
+        return (dx <= half_long and dy <= half_thick) or (dx <= half_thick and dy <= half_long)
+
+    def nearest_outside(x, y):
+        # The pixel's point nearest the centre lies outside the disc.
+        nx, ny = min(max(centre, x), x + 1), min(max(centre, y), y + 1)
+        return not in_disc(nx, ny)
+
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            corners = [(x + cx, y + cy) for cx in (0, 1) for cy in (0, 1)]
+            plus_corners = sum(in_plus(*c) for c in corners)
+            if nearest_outside(x, y):
+                disc = plus = 0.0
+            elif all(in_disc(*c) for c in corners) and plus_corners in (0, 4):
+                disc, plus = 1.0, float(plus_corners == 4)
+            else:
+                points = [(x + ox, y + oy) for ox in offsets for oy in offsets]
+                disc = sum(in_disc(*p) for p in points) / len(points)
+                plus = sum(in_disc(*p) and in_plus(*p) for p in points) / len(points)
+            if disc == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            white = plus / disc
+            colour = tuple(round(w * white + b * (1 - white)) for w, b in zip(WHITE_RGB, BLUE_RGB))
+            row.append(colour + (round(disc * 255),))
+        rows.append(row)
+    return rows
+
+
+def png_rgba(rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    size = len(rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def svg():
+    """The smooth design as text, on a 32 unit canvas."""
+    c, t, l = DESIGN / 2, ARM_THICKNESS / 2, ARM_LENGTH / 2
+    hexa = lambda rgb: "#%02x%02x%02x" % rgb
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="{DESIGN}" height="{DESIGN}" viewBox="0 0 {DESIGN} {DESIGN}">
+  <title>Nubo</title>
+  <circle cx="{c:g}" cy="{c:g}" r="{c:g}" fill="{hexa(BLUE_RGB)}"/>
+  <rect x="{c - l:g}" y="{c - t:g}" width="{ARM_LENGTH}" height="{ARM_THICKNESS}" fill="{hexa(WHITE_RGB)}"/>
+  <rect x="{c - t:g}" y="{c - l:g}" width="{ARM_THICKNESS}" height="{ARM_LENGTH}" fill="{hexa(WHITE_RGB)}"/>
+</svg>
+""".encode()
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "window", "icons")
     large, small = draw(32, 5, 19), draw(16, 3, 9)
     images = [("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico([large, small]))]
-    images += [("nubo-64.png", png(draw(64, 10, 38))), ("nubo-128.png", png(draw(128, 20, 76)))]
+    images += [(f"nubo-{size}.png", png_rgba(smooth(size))) for size in (64, 128, 256)]
+    images.append(("nubo.svg", svg()))
     for name, content in images:
         with open(os.path.join(out, name), "wb") as f:
             f.write(content)

@@ -1,0 +1,139 @@
+# The Debian binary package: `cpack -G DEB` in a build configured for the
+# package's layout, -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+# (see README). It holds what `cmake --install` lays out, under /usr, plus
+# Debian's copyright and changelog files.
+
+# Who answers for the package, as "Name <address>". Debian's tools read it
+# from DEBFULLNAME and DEBEMAIL; so does this default.
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+    if("$ENV{DEBEMAIL}" MATCHES "<" OR "$ENV{DEBFULLNAME}" STREQUAL "")
+        set(nubo_maintainer "$ENV{DEBEMAIL}")
+    else()
+        set(nubo_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+    endif()
+else()
+    cmake_host_system_information(RESULT nubo_host QUERY FQDN)
+    set(nubo_user "$ENV{USER}")
+    if(nubo_user STREQUAL "")
+        execute_process(COMMAND id -un OUTPUT_VARIABLE nubo_user OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    set(nubo_maintainer "${nubo_user} <${nubo_user}@${nubo_host}>")
+endif()
+set(NUBO_PACKAGE_MAINTAINER "${nubo_maintainer}" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>")
+
+# The copyright file in Debian's machine-readable format, with the licence
+# text of LICENSE: Debian calls this licence Expat, the name MIT being shared
+# by several texts.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE nubo_licence_lines)
+set(NUBO_COPYRIGHT "")
+set(NUBO_LICENCE_TEXT "")
+foreach(line IN LISTS nubo_licence_lines)
+    if(line MATCHES "^Copyright \\(c\\) (.*)$")
+        set(NUBO_COPYRIGHT "${CMAKE_MATCH_1}")
+    elseif(NUBO_COPYRIGHT)
+        if(line STREQUAL "")
+            string(APPEND NUBO_LICENCE_TEXT "\n .")
+        else()
+            string(APPEND NUBO_LICENCE_TEXT "\n ${line}")
+        endif()
+    endif()
+endforeach()
+if(NOT NUBO_COPYRIGHT)
+    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) ...\"")
+endif()
+string(REGEX REPLACE "^\n \\." "" NUBO_LICENCE_TEXT "${NUBO_LICENCE_TEXT}")
+set(NUBO_COPYRIGHT_SOURCE "")
+if(NUBO_HOMEPAGE_URL)
+    set(NUBO_COPYRIGHT_SOURCE "\nSource: ${NUBO_HOMEPAGE_URL}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+
+# The changelog, in Debian's format: one entry, the release, dated as the
+# AppStream file dates it.
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" nubo_date "${NUBO_RELEASE_DATE}")
+set(year ${CMAKE_MATCH_1})
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+# Sakamoto's day of the week, 0 for Sunday.
+set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+math(EXPR index "${month} - 1")
+list(GET offsets ${index} offset)
+set(y ${year})
+if(month LESS 3)
+    math(EXPR y "${y} - 1")
+endif()
+math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET weekdays ${weekday} weekday)
+list(GET months ${index} month)
+if(day LESS 10)
+    set(day "0${day}")
+endif()
+set(NUBO_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 00:00:00 +0000")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+find_program(NUBO_GZIP gzip)
+mark_as_advanced(NUBO_GZIP)
+if(NUBO_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+        COMMAND ${NUBO_GZIP} -9nkf changelog
+        DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/debian
+        COMMENT "Compressing the Debian changelog")
+    add_custom_target(debian-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
+# Installed into the package only, not by a plain `cmake --install`.
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
+# A stripped install (cmake --install --strip, and the package) also drops
+# the compiler's .comment and the .note section, as Debian's dh_strip does.
+if(CMAKE_STRIP)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+        set(nubo_installed "\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:nubo>")
+    else()
+        set(nubo_installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:nubo>")
+    endif()
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"${nubo_installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nubo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Nubo team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dots and boxes for two players who share one mouse")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Quarro's Nubo is the pencil-and-paper game of dots and boxes, in a window of
+its own. RED and GREEN take turns drawing a line between two neighbouring
+dots on a board of 6 by 6 dots. Whoever draws the fourth side of a box fills
+it in their colour, scores a point and moves again. When all 25 boxes are
+filled, the player with more boxes wins.
+
+The two players share one mouse and one window; screen readers can name and
+follow every line and box.]])
+set(CPACK_PACKAGE_HOMEPAGE_URL "${NUBO_HOMEPAGE_URL}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Everything a plain install lays out, then Debian's own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NUBO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends from the libraries the program links, worked out by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The faces the window's design asks for; without them Qt picks others.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-comic-neue")
+# Checks at `cpack` time that the build was configured for Debian's layout.
+set(NUBO_PACKAGED_BINDIR "${CMAKE_INSTALL_BINDIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-checks.cmake.in ${PROJECT_BINARY_DIR}/cpack-checks.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-checks.cmake)
+include(CPack)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the Debian package as the README tells a packager to, in its own
+# build directory, and checks what it holds: the program in /usr/games, the
+# desktop entry, AppStream file, icons, manual page, copyright and
+# changelog, its section and its dependencies.
+# Usage: check-package.sh <source dir> <package build dir> <version> <cmake options>...
+set -euo pipefail
+source=$1
+build=$2
+version=$3
+shift 3
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+# The maintainer's address is the packager's to choose; this one, at a
+# domain kept for examples, only lets lintian check everything else.
+cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_BINDIR=games -DBUILD_TESTING=OFF \
+    "-DNUBO_PACKAGE_MAINTAINER=Nubo package check <nubo-check@example.org>" "$@" >/dev/null
+cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+rm -f "$build"/nubo_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+
+deb=$build/nubo_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = nubo ] || fail "package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version is $(field Version), not $version"
+[ "$(field Section)" = games ] || fail "section is $(field Section)"
+grep -q 'libqt6widgets6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the Qt libraries: $(field Depends)"
+grep -q 'libc6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the C library: $(field Depends)"
+for font in fonts-liberation2 fonts-comic-neue; do
+    grep -q "$font" <<<"$(field Recommends)" || fail "Recommends lacks $font"
+done
+[ "$(field Description | wc -l)" -ge 3 ] || fail "no extended description"
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+id=io.github.nubo_team.Nubo
+for path in usr/games/nubo usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+        usr/share/man/man6/nubo.6.gz usr/share/doc/nubo/copyright usr/share/doc/nubo/changelog.gz \
+        usr/share/icons/hicolor/scalable/apps/$id.svg \
+        usr/share/icons/hicolor/{16x16,32x32,64x64,128x128,256x256}/apps/$id.png; do
+    grep -qx "./$path" <<<"$contents" || fail "the package lacks /$path"
+done
+outside=$(grep -v '^\./usr/\(games\|share\)\(/\|$\)\|^\./$\|^\./usr/$' <<<"$contents" || true)
+[ -z "$outside" ] || fail "the package installs outside /usr/games and /usr/share: $outside"
+echo "check-package: $(basename "$deb") holds the game as Debian lays it out"
