@@ -61,6 +61,13 @@ constexpr SidePlace sidePlace(std::int16_t side)
     return {false, band, offset - SquaresPerRow};
 }
 
+// The dot a side runs to from the dot it starts from.
+constexpr Place sideEnd(std::int16_t side)
+{
+    const SidePlace p = sidePlace(side);
+    return p.horizontal ? Place{p.row, p.column + 1} : Place{p.row + 1, p.column};
+}
+
 // The four sides of a square, in the order the square test takes them.
 struct SquareSides {
     std::int16_t top;

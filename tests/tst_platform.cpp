@@ -20,10 +20,7 @@ using namespace nubotest;
 
 namespace {
 
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+using nubo::onWayland;
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");

@@ -30,13 +30,12 @@ QString nameOf(const LabelControl &label)
     switch (label.boardPart()) {
     case LabelControl::BoardPart::Side: {
         const board::SidePlace p = board::sidePlace(label.boardIndex());
-        const int toRow = p.horizontal ? p.row : p.row + 1;
-        const int toColumn = p.horizontal ? p.column + 1 : p.column;
+        const board::Place to = board::sideEnd(label.boardIndex());
         return QObject::tr("Line between dots %1, %2 and %3, %4, %5")
             .arg(p.row + 1)
             .arg(p.column + 1)
-            .arg(toRow + 1)
-            .arg(toColumn + 1)
+            .arg(to.row + 1)
+            .arg(to.column + 1)
             .arg(opaque ? QObject::tr("drawn by %1").arg(ownerOf(label)) : QObject::tr("not drawn"));
     }
     case LabelControl::BoardPart::Square: {

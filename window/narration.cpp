@@ -23,9 +23,8 @@ QString playerShown(bool red)
 QString lineBetween(std::int16_t side)
 {
     const board::SidePlace p = board::sidePlace(side);
-    const int toRow = p.horizontal ? p.row : p.row + 1;
-    const int toColumn = p.horizontal ? p.column + 1 : p.column;
-    return QStringLiteral("%1,%2 to %3,%4").arg(p.row + 1).arg(p.column + 1).arg(toRow + 1).arg(toColumn + 1);
+    const board::Place to = board::sideEnd(side);
+    return QStringLiteral("%1,%2 to %3,%4").arg(p.row + 1).arg(p.column + 1).arg(to.row + 1).arg(to.column + 1);
 }
 
 QString box(std::int16_t square)
