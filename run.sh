@@ -57,7 +57,7 @@ play)
     install "${play_packages[@]}"
     # Just the game: no tests, no benchmark.
     target=nubo build build -DBUILD_TESTING=OFF
-    exec build/window/nubo
+    exec build/qt/nubo
     ;;
 test)
     install "${test_packages[@]}"

@@ -5,10 +5,12 @@
 //
 //   nubo-bench [runs]
 
-#include "window/frmnubo.h"
-#include "window/identity.h"
-#include "window/labelcontrol.h"
-#include "window/loadedwindow.h"
+#include "form/design.h"
+#include "form/frmnubo.h"
+#include "qt/qtwindowsystem.h"
+#include "qt/identity.h"
+#include "qt/labelcontrol.h"
+#include "qt/loadedwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,11 @@
 extern char **environ;
 
 namespace {
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 double median(std::vector<double> values)
 {
@@ -74,26 +81,25 @@ int child(bool nubo)
     QApplication app(argc, argv);
     PaintWatch watch;
     app.installEventFilter(&watch);
-    FrmNubo *form = nullptr;
+    QtWindowSystem windowSystem;
+    form::FrmNubo *form = nullptr;
     QMainWindow *bare = nullptr;
     if (nubo) {
         nubo::startUp(app);
-        form = new FrmNubo;
+        form = new form::FrmNubo(windowSystem);
         form->Show();
     } else {
         bare = new QMainWindow;
-        const char *items[2][3] = {{"New Game", "-", "Exit"}, {"Rules of the Game", "-", "About Nubo..."}};
-        const char *keys[2][3] = {{"Ctrl+N", "", "Ctrl+X"}, {"Ctrl+R", "", "Ctrl+A"}};
-        const char *menus[2] = {"&File", "&Help"};
-        for (int m = 0; m < 2; ++m) {
-            QMenu *menu = bare->menuBar()->addMenu(QString::fromLatin1(menus[m]));
-            for (int i = 0; i < 3; ++i) {
-                if (std::strcmp(items[m][i], "-") == 0) {
+        // The design's menus, built the plainest way.
+        for (const design::MenuDesign &menuDesign : design::Menus) {
+            QMenu *menu = bare->menuBar()->addMenu(latin1(menuDesign.caption));
+            for (const design::MenuItemDesign &item : menuDesign.items) {
+                if (item.caption == "-") {
                     menu->addSeparator();
                     continue;
                 }
-                QAction *action = menu->addAction(QString::fromLatin1(items[m][i]));
-                action->setShortcut(QKeySequence(QString::fromLatin1(keys[m][i])));
+                QAction *action = menu->addAction(latin1(item.caption));
+                action->setShortcut(QKeySequence(latin1(item.shortcut)));
             }
         }
         auto *central = new QWidget;
@@ -101,7 +107,7 @@ int child(bool nubo)
         bare->setCentralWidget(central);
         bare->show();
     }
-    QWidget *window = nubo ? static_cast<QWidget *>(&form->loaded()) : bare;
+    QWidget *window = nubo ? static_cast<QWidget *>(&windowSystem.loaded()) : bare;
     // Done once the window's first frame has been painted and the event
     // that painted it has returned.
     QTimer poll;
@@ -205,9 +211,10 @@ int main(int argc, char *argv[])
     nubo::startUp(app);
     PaintWatch watch;
     app.installEventFilter(&watch);
-    FrmNubo form;
+    QtWindowSystem windowSystem;
+    form::FrmNubo form(windowSystem);
     form.Show();
-    runUntilPainted(watch, form.loaded().clientArea());
+    runUntilPainted(watch, windowSystem.loaded().clientArea());
 
     // New Game: unload, load, show, first paint, and the old window freed.
     std::vector<double> newGames;
@@ -217,7 +224,7 @@ int main(int argc, char *argv[])
         timer.start();
         form.cmdNewGame_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        runUntilPainted(watch, form.loaded().clientArea());
+        runUntilPainted(watch, windowSystem.loaded().clientArea());
         newGames.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("New Game to first paint: %.3f ms (goal 2 ms or less)\n", median(newGames));
@@ -229,13 +236,13 @@ int main(int argc, char *argv[])
     for (int game = 0; game < 5 * runs; ++game) {
         form.cmdNewGame_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        runUntilPainted(watch, form.loaded().clientArea());
+        runUntilPainted(watch, windowSystem.loaded().clientArea());
         std::vector<int> order(60);
         for (int s = 0; s < 60; ++s)
             order[static_cast<std::size_t>(s)] = s + 1;
         std::shuffle(order.begin(), order.end(), random);
         for (int side : order) {
-            LoadedWindow &w = form.loaded();
+            LoadedWindow &w = windowSystem.loaded();
             LabelControl &label = w.side(static_cast<std::int16_t>(side));
             const int filled = form.SquaresFilled;
             QCoreApplication::processEvents();

@@ -2,19 +2,28 @@
 
 #include "rules/board.h"
 
+const GameControls &Game::controls() const
+{
+    if (!controls_)
+        throw toolkit::RuntimeError("frmNubo is not loaded");
+    return *controls_;
+}
+
 void Game::Form_Load()
 {
+    const GameControls &c = controls();
     for (LoopIndex = 1; LoopIndex <= board::SideCount; ++LoopIndex)
-        lblSide()(LoopIndex).setBackStyle(toolkit::Transparent);
+        c.lblSide(LoopIndex).setBackStyle(toolkit::Transparent);
     for (LoopIndex = 1; LoopIndex <= board::SquareCount; ++LoopIndex)
-        lblSquare()(LoopIndex).setBackStyle(toolkit::Transparent);
+        c.lblSquare(LoopIndex).setBackStyle(toolkit::Transparent);
     SquaresFilled = 0;
     CurrentPlayer = player::Red;
 }
 
 void Game::lblSide_Click(std::int16_t Index)
 {
-    toolkit::Label &side = lblSide()(Index);
+    const GameControls &c = controls();
+    toolkit::Label &side = c.lblSide(Index);
     if (side.backStyle() == toolkit::Opaque)
         return; // drawn already
     if (SquaresFilled == board::SquareCount)
@@ -33,20 +42,20 @@ void Game::lblSide_Click(std::int16_t Index)
         passTurn(); // a completed square earns the mover another turn
 
     if (SquaresFilled == board::SquareCount) {
-        lblPlayerTurn().setVisible(false);
-        lblTurn().setVisible(false);
-        const double green = toolkit::textToNumber(lblScoreGreen().caption());
-        const double red = toolkit::textToNumber(lblScoreRed().caption());
+        c.lblPlayerTurn.setVisible(false);
+        c.lblTurn.setVisible(false);
+        const double green = toolkit::textToNumber(c.lblScoreGreen.caption());
+        const double red = toolkit::textToNumber(c.lblScoreRed.caption());
         // 25 squares never split evenly, so GREEN is named only when ahead.
-        lblWinner().setCaption(std::string("Winner:\r\n")
-                                     + std::string(green < red ? player::RedShown : player::GreenShown));
-        lblWinner().setVisible(true);
+        c.lblWinner.setCaption(std::string("Winner:\r\n")
+                               + std::string(green < red ? player::RedShown : player::GreenShown));
+        c.lblWinner.setVisible(true);
     }
 }
 
 void Game::passTurn()
 {
-    toolkit::Label &turn = lblTurn();
+    toolkit::Label &turn = controls().lblTurn;
     if (CurrentPlayer == player::Red) {
         CurrentPlayer = player::Green;
         turn.setForeColor(player::GreenColour);
@@ -70,12 +79,13 @@ void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left,
                        std::int16_t Bottom)
 {
     // All five labels are read on every call.
-    const toolkit::LabelArray &sides = lblSide();
+    const GameControls &c = controls();
+    const toolkit::LabelArray &sides = c.lblSide;
     const bool top = sides(Top).backStyle() == toolkit::Opaque;
     const bool left = sides(Left).backStyle() == toolkit::Opaque;
     const bool right = sides(Right).backStyle() == toolkit::Opaque;
     const bool bottom = sides(Bottom).backStyle() == toolkit::Opaque;
-    toolkit::Label &square = lblSquare()(Square);
+    toolkit::Label &square = c.lblSquare(Square);
     const bool open = square.backStyle() == toolkit::Transparent;
     if (!(open && top && left && right && bottom))
         return;
@@ -86,10 +96,10 @@ void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left,
     // The turn has passed already: "Red" to move means GREEN drew the side.
     if (CurrentPlayer == player::Red) {
         square.setBackColor(player::GreenColour);
-        raiseScore(lblScoreGreen());
+        raiseScore(c.lblScoreGreen);
     } else {
         square.setBackColor(player::RedColour);
-        raiseScore(lblScoreRed());
+        raiseScore(c.lblScoreRed);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "rules/toolkit.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,22 @@ namespace toolkit {
 
 double textToNumber(std::string_view text)
 {
-    double value = 0;
+    const auto mismatch = [text] {
+        return RuntimeError("Type mismatch: '" + std::string(text) + "' is not a number");
+    };
     const char *first = text.data();
     const char *last = text.data() + text.size();
     if (first != last && *first == '+')
-        ++first;
+        ++first; // from_chars takes a minus sign only
+    // One sign at most, then a digit or the decimal point: from_chars alone
+    // would also take "inf" and "nan".
+    const char *digits = first != last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+        throw mismatch();
+    double value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
-    if (first == last || error != std::errc() || end != last)
-        throw RuntimeError("Type mismatch: '" + std::string(text) + "' is not a number");
+    if (error != std::errc() || end != last)
+        throw mismatch();
     return value;
 }
 

@@ -29,8 +29,8 @@ class Label {
 public:
     virtual ~Label() = default;
 
-    virtual std::int16_t backStyle() const = 0;
-    virtual void setBackStyle(std::int16_t style) = 0;
+    virtual BackStyle backStyle() const = 0;
+    virtual void setBackStyle(BackStyle style) = 0;
     virtual void setBackColor(Colour colour) = 0;
     virtual void setForeColor(Colour colour) = 0;
     // A carriage return and line feed in a caption start a new line.
@@ -64,8 +64,9 @@ private:
 
 using LabelArray = ControlArray<Label>;
 
-// The value of a caption that holds a decimal number. Anything else is a
-// run-time error ("Type mismatch").
+// The value of a caption that holds a decimal number: digits with an optional
+// sign, decimal point and exponent. Anything else, "inf" and "nan" among it,
+// is a run-time error ("Type mismatch").
 double textToNumber(std::string_view text);
 
 // A whole number becomes its decimal digits alone: 10 is "10", never "10.0"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the icon images kept in window/icons draw one design: a blue
+"""Checks that the icon images kept in icons draw one design: a blue
 disc filling the image with a white upright plus. The 16 and 32 pixel images
 are the designed 16-colour ones; the 64, 128 and 256 pixel images are smooth
 (antialiased) and scale the 32 pixel design; nubo.svg draws the same shapes.

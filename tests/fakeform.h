@@ -1,14 +1,15 @@
 #pragma once
 
 // A form made of plain labels, for testing the rules without a window. Each
-// label counts how often its back style is read.
+// label counts how often its back style is read. It hands the rules its
+// labels as a loaded window does.
 
 #include "rules/game.h"
 
 #include <array>
 
 struct FakeLabel : toolkit::Label {
-    std::int16_t style = toolkit::Opaque;
+    toolkit::BackStyle style = toolkit::Opaque;
     toolkit::Colour back = 0;
     toolkit::Colour fore = 0;
     std::string text;
@@ -18,12 +19,12 @@ struct FakeLabel : toolkit::Label {
     FakeLabel() = default;
     FakeLabel(std::string caption, toolkit::Colour foreColour) : fore(foreColour), text(std::move(caption)) {}
 
-    std::int16_t backStyle() const override
+    toolkit::BackStyle backStyle() const override
     {
         ++styleReads;
         return style;
     }
-    void setBackStyle(std::int16_t s) override { style = s; }
+    void setBackStyle(toolkit::BackStyle s) override { style = s; }
     void setBackColor(toolkit::Colour c) override { back = c; }
     void setForeColor(toolkit::Colour c) override { fore = c; }
     std::string caption() const override { return text; }
@@ -48,17 +49,10 @@ struct FakeForm : Game {
             sideArray.append(&side);
         for (FakeLabel &square : squares)
             squareArray.append(&square);
+        attach({sideArray, squareArray, turn, playerTurn, scoreRed, scoreGreen, winner});
     }
     FakeLabel &side(int n) { return sides[static_cast<std::size_t>(n - 1)]; }
     FakeLabel &square(int n) { return squares[static_cast<std::size_t>(n - 1)]; }
-
-    toolkit::LabelArray &lblSide() override { return sideArray; }
-    toolkit::LabelArray &lblSquare() override { return squareArray; }
-    toolkit::Label &lblTurn() override { return turn; }
-    toolkit::Label &lblPlayerTurn() override { return playerTurn; }
-    toolkit::Label &lblScoreRed() override { return scoreRed; }
-    toolkit::Label &lblScoreGreen() override { return scoreGreen; }
-    toolkit::Label &lblWinner() override { return winner; }
 
     // Opens the square test to the tests.
     using Game::CheckAllSquares;

@@ -7,8 +7,7 @@
 // run, so the line printed after it shows that the program did not end.
 
 #include "nubotest.h"
-#include "window/delivery.h"
-#include "window/identity.h"
+#include "qt/identity.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -48,7 +47,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     nubo::startUp(app);
     const char *action = argc > 1 ? argv[1] : "";
-    FrmNubo frmNubo;
+    nubotest::Form frmNubo;
     LoadedWindow &window = nubotest::show(frmNubo);
     if (!nubotest::activate(window))
         return 4;
@@ -57,13 +56,13 @@ int main(int argc, char *argv[])
         nubotest::clickSide(frmNubo, side);
 
     if (std::strcmp(action, "button") == 0) {
-        nubotest::click(window.cmdExit);
+        nubotest::click(&window.button("cmdExit"));
     } else if (std::strcmp(action, "menu") == 0) {
         QMenuBar *bar = window.menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window.mnuFile->menuAction()).center());
-        if (!QTest::qWaitForWindowExposed(window.mnuFile))
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window.menu("mnuFile").menuAction()).center());
+        if (!QTest::qWaitForWindowExposed(&window.menu("mnuFile")))
             return 4;
-        QTest::mouseClick(window.mnuFile, Qt::LeftButton, {}, window.mnuFile->actionGeometry(window.mnuExit).center());
+        QTest::mouseClick(&window.menu("mnuFile"), Qt::LeftButton, {}, window.menu("mnuFile").actionGeometry(&window.menuItem("mnuExit")).center());
     } else if (std::strcmp(action, "shortcut") == 0) {
         nubotest::key(frmNubo, Qt::Key_X, Qt::ControlModifier);
     } else if (std::strcmp(action, "close") == 0) {
@@ -73,12 +72,12 @@ int main(int argc, char *argv[])
         return status;
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);
-        toolkit::deliver([&] { frmNubo.lblSide()(61).setBackStyle(toolkit::Opaque); });
+        frmNubo.deliver([&] { frmNubo.controls().lblSide(61).setBackStyle(toolkit::Opaque); });
         std::printf("still running after the run-time error\n");
         return 3;
     } else if (std::strcmp(action, "foreign-error") == 0) {
         closeErrorBoxWhenItOpens(app);
-        toolkit::deliver([] { throw std::length_error("vector too long"); });
+        frmNubo.deliver([] { throw std::length_error("vector too long"); });
         std::printf("still running after the error\n");
         return 3;
     } else {

@@ -1,6 +1,6 @@
 #include "nubotest.h"
 
-#include "window/labelcontrol.h"
+#include "qt/labelcontrol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 
 namespace nubotest {
 
-LoadedWindow &show(FrmNubo &form)
+LoadedWindow &show(Form &form)
 {
     form.Show();
     LoadedWindow &window = form.loaded();
@@ -43,12 +43,12 @@ void click(QWidget *widget, QPoint at)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, local));
 }
 
-void clickSide(FrmNubo &form, int side)
+void clickSide(Form &form, int side)
 {
     click(&form.loaded().side(static_cast<std::int16_t>(side)));
 }
 
-void key(FrmNubo &form, int key, Qt::KeyboardModifiers modifiers)
+void key(Form &form, int key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(form.loaded().windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
@@ -60,7 +60,7 @@ std::string colourName(const QColor &colour)
 }
 } // namespace
 
-Snapshot snapshot(const FrmNubo &form)
+Snapshot snapshot(const Form &form)
 {
     const LoadedWindow &w = form.loaded();
     Snapshot s;
@@ -68,20 +68,20 @@ Snapshot snapshot(const FrmNubo &form)
         s.sides[n] = {w.side(n).backStyle(), w.side(n).backColor().name()};
     for (std::int16_t n = 1; n <= 25; ++n)
         s.squares[n] = {w.square(n).backStyle(), w.square(n).backColor().name()};
-    s.turn = w.lblTurn->caption();
-    s.turnColour = colourName(w.lblTurn->foreColor());
-    s.scoreRed = w.lblScoreRed->caption();
-    s.scoreGreen = w.lblScoreGreen->caption();
-    s.winner = w.lblWinner->caption();
-    s.turnVisible = w.lblTurn->isVisible();
-    s.playerTurnVisible = w.lblPlayerTurn->isVisible();
-    s.winnerVisible = w.lblWinner->isVisible();
+    s.turn = w.label("lblTurn").caption();
+    s.turnColour = colourName(w.label("lblTurn").foreColor());
+    s.scoreRed = w.label("lblScoreRed").caption();
+    s.scoreGreen = w.label("lblScoreGreen").caption();
+    s.winner = w.label("lblWinner").caption();
+    s.turnVisible = w.label("lblTurn").isVisible();
+    s.playerTurnVisible = w.label("lblPlayerTurn").isVisible();
+    s.winnerVisible = w.label("lblWinner").isVisible();
     s.currentPlayer = form.CurrentPlayer;
     s.squaresFilled = form.SquaresFilled;
     return s;
 }
 
-QString differences(const FrmNubo &form, const Model &model)
+QString differences(const Form &form, const Model &model)
 {
     const LoadedWindow &w = form.loaded();
     auto colourOf = [](Model::Owner owner) { return owner == Model::Red ? QColor(255, 0, 0) : QColor(0, 192, 0); };
@@ -104,9 +104,9 @@ QString differences(const FrmNubo &form, const Model &model)
             return QStringLiteral("square %1 colour %2").arg(n).arg(square.backColor().name());
     }
     const std::string red = std::to_string(model.redScore), green = std::to_string(model.greenScore);
-    if (w.lblScoreRed->caption() != red || w.lblScoreGreen->caption() != green)
+    if (w.label("lblScoreRed").caption() != red || w.label("lblScoreGreen").caption() != green)
         return QStringLiteral("scores %1-%2, model %3-%4")
-            .arg(QString::fromStdString(w.lblScoreRed->caption()), QString::fromStdString(w.lblScoreGreen->caption()))
+            .arg(QString::fromStdString(w.label("lblScoreRed").caption()), QString::fromStdString(w.label("lblScoreGreen").caption()))
             .arg(model.redScore)
             .arg(model.greenScore);
     const Game &game = form;
@@ -115,14 +115,14 @@ QString differences(const FrmNubo &form, const Model &model)
     if (game.CurrentPlayer != (model.redToMove ? "Red" : "Green"))
         return QStringLiteral("CurrentPlayer %1").arg(QString::fromStdString(game.CurrentPlayer));
     const std::string shown = model.redToMove ? "RED" : "GREEN";
-    if (w.lblTurn->caption() != shown || w.lblTurn->foreColor() != colourOf(model.mover()))
-        return QStringLiteral("lblTurn %1").arg(QString::fromStdString(w.lblTurn->caption()));
+    if (w.label("lblTurn").caption() != shown || w.label("lblTurn").foreColor() != colourOf(model.mover()))
+        return QStringLiteral("lblTurn %1").arg(QString::fromStdString(w.label("lblTurn").caption()));
     if (model.over()) {
         const std::string winner = model.redScore > model.greenScore ? "Winner:\r\nRED" : "Winner:\r\nGREEN";
-        if (w.lblTurn->isVisible() || w.lblPlayerTurn->isVisible() || !w.lblWinner->isVisible()
-            || w.lblWinner->caption() != winner)
-            return QStringLiteral("end of game shown wrongly: '%1'").arg(QString::fromStdString(w.lblWinner->caption()));
-    } else if (!w.lblTurn->isVisible() || !w.lblPlayerTurn->isVisible() || !w.lblWinner->caption().empty()) {
+        if (w.label("lblTurn").isVisible() || w.label("lblPlayerTurn").isVisible() || !w.label("lblWinner").isVisible()
+            || w.label("lblWinner").caption() != winner)
+            return QStringLiteral("end of game shown wrongly: '%1'").arg(QString::fromStdString(w.label("lblWinner").caption()));
+    } else if (!w.label("lblTurn").isVisible() || !w.label("lblPlayerTurn").isVisible() || !w.label("lblWinner").caption().empty()) {
         return QStringLiteral("game shown as over before its end");
     }
     return {};

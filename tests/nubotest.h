@@ -4,9 +4,10 @@
 // shown window, delivered through Qt's window system.
 
 #include "model.h"
-#include "window/frmnubo.h"
-#include "window/identity.h"
-#include "window/loadedwindow.h"
+#include "form/frmnubo.h"
+#include "qt/identity.h"
+#include "qt/loadedwindow.h"
+#include "qt/qtwindowsystem.h"
 
 #include <QApplication>
 #include <QPoint>
@@ -21,8 +22,20 @@ class QWidget;
 
 namespace nubotest {
 
+struct QtWindowSystemHolder {
+    QtWindowSystem windowSystem;
+};
+// frmNubo on Qt's window system, as the program's main builds it, with its
+// loaded window at hand.
+class Form : private QtWindowSystemHolder, public form::FrmNubo {
+public:
+    Form() : FrmNubo(windowSystem) {}
+    LoadedWindow &loaded() const { return windowSystem.loaded(); }
+    bool windowLoaded() const { return windowSystem.isLoaded(); }
+};
+
 // Shows the window and waits until it can take input.
-LoadedWindow &show(FrmNubo &form);
+LoadedWindow &show(Form &form);
 // Makes a shown window the active one, as a window manager does, and says
 // whether it became active.
 [[nodiscard]] bool activate(QWidget &window);
@@ -34,9 +47,9 @@ QString offCentre(const QWidget &window);
 // A left click at a point of a widget (its centre by default), sent to the
 // window that holds it so that Qt finds the widget under the point itself.
 void click(QWidget *widget, QPoint at = QPoint(-1, -1));
-void clickSide(FrmNubo &form, int side);
+void clickSide(Form &form, int side);
 // A key press on the active window.
-void key(FrmNubo &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void key(Form &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Everything the rules can change on the window, for comparing two moments.
 struct Snapshot {
@@ -48,10 +61,10 @@ struct Snapshot {
     int squaresFilled = 0;
     bool operator==(const Snapshot &) const = default;
 };
-Snapshot snapshot(const FrmNubo &form);
+Snapshot snapshot(const Form &form);
 
 // The first difference between the window and the model, or nothing.
-QString differences(const FrmNubo &form, const Model &model);
+QString differences(const Form &form, const Model &model);
 
 // Runs action, and once the message box it opens is up, runs whileOpen and
 // closes the box. Returns what the box showed.

@@ -3,9 +3,9 @@
 // events that reach them, as Qt hands them to the platform's bridge.
 
 #include "nubotest.h"
-#include "window/announcer.h"
-#include "window/labelcontrol.h"
-#include "window/shapecontrol.h"
+#include "qt/announcer.h"
+#include "qt/labelcontrol.h"
+#include "qt/shapecontrol.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -136,7 +136,7 @@ void AccessibilityTest::everythingReadableIsNamedForWhatItShows()
     QFETCH(QString, control);
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     auto *widget = w.findChild<QWidget *>(control);
     QVERIFY(widget);
@@ -149,21 +149,21 @@ void AccessibilityTest::everythingReadableIsNamedForWhatItShows()
 
 void AccessibilityTest::valuesAreLabelledByTheirTitles()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     const std::pair<LabelControl *, LabelControl *> pairs[] = {
-        {w.lblTurn, w.lblPlayerTurn}, {w.lblScoreRed, w.lblRedScoreTitle}, {w.lblScoreGreen, w.lblGreenScoreTitle}};
+        {&w.label("lblTurn"), &w.label("lblPlayerTurn")}, {&w.label("lblScoreRed"), &w.label("lblRedScoreTitle")}, {&w.label("lblScoreGreen"), &w.label("lblGreenScoreTitle")}};
     for (const auto &[value, title] : pairs) {
         const auto labelledBy = accessible(value)->relations(QAccessible::Labelled);
         QCOMPARE(labelledBy.size(), 1);
         QCOMPARE(labelledBy.first().first->object(), title);
     }
-    QVERIFY(accessible(w.lblTitle)->relations(QAccessible::Labelled).isEmpty());
+    QVERIFY(accessible(&w.label("lblTitle"))->relations(QAccessible::Labelled).isEmpty());
 }
 
 void AccessibilityTest::namesFollowTheGame()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     for (int side : {1, 6, 7, 12}) // GREEN closes the first box
         clickSide(form, side);
@@ -171,20 +171,20 @@ void AccessibilityTest::namesFollowTheGame()
     QCOMPARE(nameOf(&w.side(6)), QStringLiteral("Line between dots 1, 1 and 2, 1, drawn by GREEN"));
     QCOMPARE(nameOf(&w.square(1)), QStringLiteral("Box in row 1, column 1, filled by GREEN"));
     QCOMPARE(nameOf(&w.square(2)), QStringLiteral("Box in row 1, column 2, open"));
-    QCOMPARE(nameOf(w.lblTurn), QStringLiteral("Player Turn: GREEN"));
-    QCOMPARE(nameOf(w.lblScoreGreen), QStringLiteral("GREEN Score: 1"));
+    QCOMPARE(nameOf(&w.label("lblTurn")), QStringLiteral("Player Turn: GREEN"));
+    QCOMPARE(nameOf(&w.label("lblScoreGreen")), QStringLiteral("GREEN Score: 1"));
     // The empty winner box is nothing to read until the game ends.
-    QVERIFY(accessible(w.lblWinner)->state().invisible);
+    QVERIFY(accessible(&w.label("lblWinner"))->state().invisible);
     // A new game reads as a fresh board.
     form.cmdNewGame_Click();
     QCOMPARE(nameOf(&form.loaded().side(1)), QStringLiteral("Line between dots 1, 1 and 1, 2, not drawn"));
     QCOMPARE(nameOf(&form.loaded().square(1)), QStringLiteral("Box in row 1, column 1, open"));
-    QCOMPARE(nameOf(form.loaded().lblScoreGreen), QStringLiteral("GREEN Score: 0"));
+    QCOMPARE(nameOf(&form.loaded().label("lblScoreGreen")), QStringLiteral("GREEN Score: 0"));
 }
 
 void AccessibilityTest::theTreeHoldsNothingUnnamedToStopAt()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QList<QAccessibleInterface *> all;
     walk(accessible(&w), all);
@@ -211,7 +211,7 @@ void AccessibilityTest::theTreeHoldsNothingUnnamedToStopAt()
 
 void AccessibilityTest::everyAcceptedMoveIsHeardInOneSentence()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     ScreenReader reader;
     const std::pair<int, QString> moves[] = {
@@ -236,14 +236,14 @@ void AccessibilityTest::everyAcceptedMoveIsHeardInOneSentence()
     }
     QCOMPARE(nameOf(&w.side(13)), QStringLiteral("Line between dots 2, 2 and 2, 3, drawn by RED"));
     // The focus never moved.
-    QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
 }
 
 void AccessibilityTest::aWholeGameEndsWithTheWinnerAndTheScore()
 {
     const std::vector<int> moves = findGame([](const Model &m, int last) { return last == 2 && m.redScore == 13; });
     QCOMPARE(moves.size(), 60u);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     ScreenReader reader;
     for (int side : moves)
@@ -252,14 +252,14 @@ void AccessibilityTest::aWholeGameEndsWithTheWinnerAndTheScore()
     const QString last = reader.heard.sentences.last();
     QVERIFY2(last.contains(QLatin1String(" and filled boxes ")) && last.endsWith(QLatin1String(". Winner: RED, 13 to 12.")),
              qPrintable(last));
-    QCOMPARE(nameOf(w.lblWinner), QStringLiteral("Winner: RED"));
-    QVERIFY(!accessible(w.lblWinner)->state().invisible);
-    QVERIFY(accessible(w.lblTurn)->state().invisible); // hidden at the end
+    QCOMPARE(nameOf(&w.label("lblWinner")), QStringLiteral("Winner: RED"));
+    QVERIFY(!accessible(&w.label("lblWinner"))->state().invisible);
+    QVERIFY(accessible(&w.label("lblTurn"))->state().invisible); // hidden at the end
 }
 
 void AccessibilityTest::aNewGameIsHeard()
 {
-    FrmNubo form;
+    Form form;
     show(form);
     ScreenReader reader;
     clickSide(form, 1);
@@ -270,7 +270,7 @@ void AccessibilityTest::aNewGameIsHeard()
 
 void AccessibilityTest::aScreenReaderCanDrawALineButNotTwice()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     ScreenReader reader;
     QAccessibleActionInterface *actions = accessible(&w.side(30))->actionInterface();
@@ -291,7 +291,7 @@ void AccessibilityTest::aScreenReaderCanDrawALineButNotTwice()
 
 void AccessibilityTest::aScreenReaderAskingDuringNewGameFindsNoStaleObject()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow *old = &show(form);
     ScreenReader reader;
     clickSide(form, 5);

@@ -1,6 +1,6 @@
 #include "nubotest.h"
-#include "window/identity.h"
-#include "window/labelcontrol.h"
+#include "qt/identity.h"
+#include "qt/labelcontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,12 +30,12 @@ enum class Via { Button, Menu, Shortcut };
     return true;
 }
 
-[[nodiscard]] bool newGame(FrmNubo &form, Via via)
+[[nodiscard]] bool newGame(Form &form, Via via)
 {
     LoadedWindow &w = form.loaded();
     switch (via) {
-    case Via::Button: click(w.cmdNewGame); break;
-    case Via::Menu: return choose(w, w.mnuFile, w.mnuNewGame);
+    case Via::Button: click(&w.button("cmdNewGame")); break;
+    case Via::Menu: return choose(w, &w.menu("mnuFile"), &w.menuItem("mnuNewGame"));
     case Via::Shortcut: key(form, Qt::Key_N, Qt::ControlModifier); break;
     }
     return true;
@@ -116,7 +116,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
 {
     QFETCH(Via, via);
     QFETCH(bool, finished);
-    FrmNubo form;
+    Form form;
     LoadedWindow *first = &show(form);
     QVERIFY(activate(*first));
     const Snapshot fresh = snapshot(form);
@@ -132,11 +132,11 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     for (int side : moves)
         clickSide(form, side);
     QCOMPARE(form.CurrentPlayer, "Green");
-    QCOMPARE(form.loaded().lblWinner->isVisible() && !form.loaded().lblWinner->caption().empty(), finished);
+    QCOMPARE(form.loaded().label("lblWinner").isVisible() && !form.loaded().label("lblWinner").caption().empty(), finished);
     first->move(designedPlace.topLeft() + QPoint(57, -31));
 
     QPointer<LoadedWindow> old = first;
-    QPointer<QWidget> oldSide = &first->side(1), oldButton = first->cmdNewGame, oldScore = first->lblScoreRed;
+    QPointer<QWidget> oldSide = &first->side(1), oldButton = &first->button("cmdNewGame"), oldScore = &first->label("lblScoreRed");
     QVERIFY(newGame(form, via));
     // The old window is gone from the screen at once and freed once the
     // click that unloaded it has been handled.
@@ -149,13 +149,13 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(snapshot(form) == fresh);
     QCOMPARE(form.CurrentPlayer, "Red");
-    QCOMPARE(w.lblWinner->caption(), "");
-    QVERIFY(w.lblTurn->isVisible() && w.lblPlayerTurn->isVisible());
+    QCOMPARE(w.label("lblWinner").caption(), "");
+    QVERIFY(w.label("lblTurn").isVisible() && w.label("lblPlayerTurn").isVisible());
     QCOMPARE(w.geometry(), designedPlace);
     QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
     QCOMPARE(w.findChildren<QObject *>().size(), controls);
     QVERIFY(activate(w));
-    QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
     // And the fresh window plays.
     clickSide(form, 60);
     QCOMPARE(w.side(60).backColor(), QColor(255, 0, 0));
@@ -163,7 +163,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
 
 void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
 {
-    FrmNubo form;
+    Form form;
     QVERIFY(activate(show(form)));
     const Snapshot fresh = snapshot(form);
     const QRect place = form.loaded().geometry();
@@ -182,12 +182,12 @@ void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
 
 void CommandsTest::theUnloadedWindowReachesNoHandler()
 {
-    FrmNubo form;
+    Form form;
     show(form);
     LoadedWindow *old = &form.loaded();
     QPointer<LabelControl> oldSide = &old->side(5);
-    QPointer<QPushButton> oldNewGame = old->cmdNewGame;
-    QPointer<QAction> oldRules = old->mnuRules;
+    QPointer<QPushButton> oldNewGame = &old->button("cmdNewGame");
+    QPointer<QAction> oldRules = &old->menuItem("mnuRules");
     form.cmdNewGame_Click();
     // Until the event loop frees it, the old window still exists; whatever
     // it still sends must reach no handler.
@@ -216,7 +216,7 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
 {
     QFETCH(bool, rules);
     QFETCH(bool, byShortcut);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QVERIFY(activate(w));
     for (int side : {1, 6, 7})
@@ -227,7 +227,7 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
         if (byShortcut)
             key(form, rules ? Qt::Key_R : Qt::Key_A, Qt::ControlModifier);
         else
-            QVERIFY(choose(w, w.mnuHelp, rules ? w.mnuRules : w.mnuAbout));
+            QVERIFY(choose(w, &w.menu("mnuHelp"), rules ? &w.menuItem("mnuRules") : &w.menuItem("mnuAbout")));
     }, [&] {
         // The window takes no input while the box is open.
         clickSide(form, 12);

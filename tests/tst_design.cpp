@@ -1,8 +1,8 @@
 #include "nubotest.h"
 #include "rules/board.h"
-#include "window/design.h"
-#include "window/labelcontrol.h"
-#include "window/shapecontrol.h"
+#include "form/design.h"
+#include "qt/labelcontrol.h"
+#include "qt/shapecontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,7 +151,7 @@ void DesignTest::squaresSitSixtyTwipsInsideTheirSides()
 
 void DesignTest::windowHasOneSizeATitleAndItsPlace()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Quarro's Nubo"));
     QCOMPARE(w.clientArea()->size(), QSize(418, 346));
@@ -225,7 +225,7 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
 
 void DesignTest::paintedWindowShowsDotsAloneThenMoves()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QImage image = grabClientArea(w);
     QCOMPARE(image.devicePixelRatio(), w.devicePixelRatioF());
@@ -287,7 +287,7 @@ void DesignTest::clicksOutsideTheSidesMakeNoMove_data()
 void DesignTest::clicksOutsideTheSidesMakeNoMove()
 {
     QFETCH(QPoint, at);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     const Snapshot before = snapshot(form);
     click(w.clientArea(), at);
@@ -301,7 +301,7 @@ void DesignTest::clicksOutsideTheSidesMakeNoMove()
 
 void DesignTest::sidesLieInFrontOfTheirDots()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     // Side 1 overlaps dot 1 by one pixel at its left end, side 6 dot 1 at
     // its top; the sides lie in front, for the mouse and on the screen.
@@ -315,9 +315,9 @@ void DesignTest::sidesLieInFrontOfTheirDots()
     QCOMPARE(image.pixelColor(QPoint(190, 75) * ratio), Green);
     QCOMPARE(image.pixelColor(QPoint(190, 70) * ratio), Blue); // the dot's own middle
     // lblWinner lies in front of the turn labels.
-    QCOMPARE(w.clientArea()->childAt(twipPoint(1380, 1700)), w.lblWinner);
-    QCOMPARE(w.clientArea()->childAt(twipPoint(700, 1300)), w.lblWinner);
-    QCOMPARE(w.clientArea()->childAt(twipPoint(700, 900)), w.lblPlayerTurn);
+    QCOMPARE(w.clientArea()->childAt(twipPoint(1380, 1700)), &w.label("lblWinner"));
+    QCOMPARE(w.clientArea()->childAt(twipPoint(700, 1300)), &w.label("lblWinner"));
+    QCOMPARE(w.clientArea()->childAt(twipPoint(700, 900)), &w.label("lblPlayerTurn"));
 }
 
 void DesignTest::aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide_data()
@@ -341,7 +341,7 @@ void DesignTest::aClickIsAPressAndAReleaseOfTheLeftButtonOnTheSide()
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, releaseAt);
     QFETCH(bool, drawn);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QWindow *window = w.windowHandle();
     const QPoint centre = w.side(1).mapTo(&w, w.side(1).rect().center()); // 29 by 9 pixels
@@ -375,13 +375,13 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
                                                                           + action->shortcut().toString());
         return result;
     };
-    QCOMPARE(texts(w.mnuFile), (QStringList{"New Game|Ctrl+N", "-", "Exit|Ctrl+X"}));
-    QCOMPARE(texts(w.mnuHelp), (QStringList{"Rules of the Game|Ctrl+R", "-", "About Nubo...|Ctrl+A"}));
+    QCOMPARE(texts(&w.menu("mnuFile")), (QStringList{"New Game|Ctrl+N", "-", "Exit|Ctrl+X"}));
+    QCOMPARE(texts(&w.menu("mnuHelp")), (QStringList{"Rules of the Game|Ctrl+R", "-", "About Nubo...|Ctrl+A"}));
 
     w.show();
     QVERIFY(activate(w));
     const std::pair<QAction *, Qt::Key> shortcuts[] = {
-        {w.mnuNewGame, Qt::Key_N}, {w.mnuExit, Qt::Key_X}, {w.mnuRules, Qt::Key_R}, {w.mnuAbout, Qt::Key_A}};
+        {&w.menuItem("mnuNewGame"), Qt::Key_N}, {&w.menuItem("mnuExit"), Qt::Key_X}, {&w.menuItem("mnuRules"), Qt::Key_R}, {&w.menuItem("mnuAbout"), Qt::Key_A}};
     for (const auto &[action, key] : shortcuts) {
         QSignalSpy triggered(action, &QAction::triggered);
         QTest::keyClick(&w, key, Qt::ControlModifier);
@@ -390,7 +390,7 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
         QCOMPARE(triggered.size(), 1);
     }
     // Alt and the underlined letter open a menu.
-    for (const auto &[menu, key] : {std::pair{w.mnuFile, Qt::Key_F}, std::pair{w.mnuHelp, Qt::Key_H}}) {
+    for (const auto &[menu, key] : {std::pair{&w.menu("mnuFile"), Qt::Key_F}, std::pair{&w.menu("mnuHelp"), Qt::Key_H}}) {
         QTest::keyClick(&w, key, Qt::AltModifier);
         QTRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, Qt::Key_Escape);
@@ -400,19 +400,19 @@ void DesignTest::menusHoldTheirItemsAndShortcutsReachThem()
 
 void DesignTest::onlyTheTwoButtonsTakeTheFocus()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QVERIFY(activate(w));
-    QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
     for (QWidget *child : w.clientArea()->findChildren<QWidget *>())
-        if (child != w.cmdNewGame && child != w.cmdExit)
+        if (child != &w.button("cmdNewGame") && child != &w.button("cmdExit"))
             QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.cmdExit);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdExit"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.cmdNewGame);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), w.cmdExit);
+    QCOMPARE(QApplication::focusWidget(), &w.button("cmdExit"));
 }
 
 void DesignTest::iconIsABlueDiscWithAWhitePlus_data()

@@ -2,7 +2,7 @@
 // checked after every event against the test's own model of the game.
 
 #include "nubotest.h"
-#include "window/labelcontrol.h"
+#include "qt/labelcontrol.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -88,7 +88,7 @@ void MonkeyTest::twentyThousandRandomEventsKeepTheWindowTrue()
 {
     const std::uint32_t seed = seedFromEnvironment();
     std::mt19937 random(seed);
-    FrmNubo form;
+    Form form;
     show(form);
     QVERIFY(activate(form.loaded()));
     Model model;
@@ -144,7 +144,7 @@ void MonkeyTest::twentyThousandRandomEventsKeepTheWindowTrue()
 
 void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
 {
-    FrmNubo form;
+    Form form;
     show(form);
     std::mt19937 random(7);
     auto playSome = [&] {
@@ -152,7 +152,7 @@ void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
             clickSide(form, inRange(random, 1, 60));
     };
     auto newGame = [&] {
-        click(form.loaded().cmdNewGame);
+        click(&form.loaded().button("cmdNewGame"));
         settle();
     };
     // The first games fill Qt's caches (fonts, styles, accessibility).

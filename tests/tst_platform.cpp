@@ -4,7 +4,7 @@
 // skips on the platform it is not meant for.
 
 #include "nubotest.h"
-#include "window/labelcontrol.h"
+#include "qt/labelcontrol.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -99,7 +99,7 @@ void PlatformTest::onWaylandTheGameTakesWhateverSizeItIsGiven()
         QSKIP("needs a Wayland compositor");
     QFETCH(QList<int>, states);
     QFETCH(bool, granted);
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     for (int side : {1, 6, 7, 12, 30}) // GREEN fills square 1, then moves on
         clickSide(form, side);
@@ -127,7 +127,7 @@ void PlatformTest::onWaylandTheBoxesTakeWhateverSizeTheyAreGiven()
 {
     if (!onWayland())
         QSKIP("needs a Wayland compositor");
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     clickSide(form, 1);
     const Snapshot before = snapshot(form);
@@ -156,7 +156,7 @@ void PlatformTest::onWaylandANewGameStaysMaximised()
 {
     if (!onWayland())
         QSKIP("needs a Wayland compositor");
-    FrmNubo form;
+    Form form;
     LoadedWindow &first = show(form);
     const QString failed = request(first, Qt::WindowMaximized);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -196,7 +196,7 @@ void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
         QSKIP("needs X11");
     if (!qEnvironmentVariableIsSet("NUBO_WINDOW_MANAGER"))
         QSKIP("needs a window manager that frames the window");
-    FrmNubo form;
+    Form form;
     for (int load = 0; load < 3; ++load) {
         LoadedWindow &w = load == 0 ? show(form) : form.loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -213,7 +213,7 @@ void PlatformTest::onX11TheWindowMatchesItsDesktopEntry()
 {
     if (!onX11())
         QSKIP("needs X11");
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     const QString entry = QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).filePath(
         QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).entryList({QStringLiteral("*.desktop")}).value(0));
@@ -231,7 +231,7 @@ void PlatformTest::onX11TheBoxesAreDialogsOfTheGame()
 {
     if (!onX11())
         QSKIP("needs X11");
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     QByteArray type, hints;
     QWindow *transientFor = nullptr;

@@ -1,5 +1,5 @@
 #include "nubotest.h"
-#include "window/labelcontrol.h"
+#include "qt/labelcontrol.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,7 +23,7 @@ private slots:
 
 void PlayTest::loadShowsAnEmptyBoardWithRedToMove()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     for (std::int16_t n = 1; n <= 60; ++n)
         QCOMPARE(w.side(n).backStyle(), toolkit::Transparent);
@@ -31,29 +31,29 @@ void PlayTest::loadShowsAnEmptyBoardWithRedToMove()
         QCOMPARE(w.square(n).backStyle(), toolkit::Transparent);
     QCOMPARE(form.CurrentPlayer, "Red");
     QCOMPARE(form.SquaresFilled, 0);
-    QCOMPARE(w.lblTurn->caption(), "RED");
-    QCOMPARE(w.lblTurn->foreColor(), QColor(255, 0, 0));
-    QCOMPARE(w.lblScoreRed->caption(), "0");
-    QCOMPARE(w.lblScoreGreen->caption(), "0");
-    QCOMPARE(w.lblWinner->caption(), "");
+    QCOMPARE(w.label("lblTurn").caption(), "RED");
+    QCOMPARE(w.label("lblTurn").foreColor(), QColor(255, 0, 0));
+    QCOMPARE(w.label("lblScoreRed").caption(), "0");
+    QCOMPARE(w.label("lblScoreGreen").caption(), "0");
+    QCOMPARE(w.label("lblWinner").caption(), "");
 }
 
 void PlayTest::firstClickDrawsTheSideInRed()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     clickSide(form, 33);
     QCOMPARE(w.side(33).backStyle(), toolkit::Opaque);
     QCOMPARE(w.side(33).backColor(), QColor(255, 0, 0));
     QCOMPARE(form.CurrentPlayer, "Green");
     QCOMPARE(form.SquareCompleted, false);
-    QCOMPARE(w.lblTurn->caption(), "GREEN");
-    QCOMPARE(w.lblTurn->foreColor(), QColor(0, 192, 0));
+    QCOMPARE(w.label("lblTurn").caption(), "GREEN");
+    QCOMPARE(w.label("lblTurn").foreColor(), QColor(0, 192, 0));
 }
 
 void PlayTest::secondClickOnADrawnSideChangesNothing()
 {
-    FrmNubo form;
+    Form form;
     show(form);
     clickSide(form, 1);
     const Snapshot before = snapshot(form);
@@ -64,25 +64,25 @@ void PlayTest::secondClickOnADrawnSideChangesNothing()
 
 void PlayTest::completingASquareFillsItAndKeepsTheTurn()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     for (int side : {1, 6, 7}) // RED, GREEN, RED
         clickSide(form, side);
     clickSide(form, 12); // GREEN closes square 1
     QCOMPARE(w.square(1).backStyle(), toolkit::Opaque);
     QCOMPARE(w.square(1).backColor(), QColor(0, 192, 0));
-    QCOMPARE(w.lblScoreGreen->caption(), "1");
-    QCOMPARE(w.lblScoreRed->caption(), "0");
+    QCOMPARE(w.label("lblScoreGreen").caption(), "1");
+    QCOMPARE(w.label("lblScoreRed").caption(), "0");
     QCOMPARE(form.SquaresFilled, 1);
     QVERIFY(form.SquareCompleted);
     QCOMPARE(form.CurrentPlayer, "Green");
-    QCOMPARE(w.lblTurn->caption(), "GREEN");
-    QCOMPARE(w.lblTurn->foreColor(), QColor(0, 192, 0));
+    QCOMPARE(w.label("lblTurn").caption(), "GREEN");
+    QCOMPARE(w.label("lblTurn").foreColor(), QColor(0, 192, 0));
 }
 
 void PlayTest::oneSideCompletingTwoSquaresScoresTwoAndOneMoreTurn()
 {
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     // Six sides without a square, then RED's side 7 closes squares 1 and 2.
     for (int side : {1, 6, 12, 2, 8, 13})
@@ -92,10 +92,10 @@ void PlayTest::oneSideCompletingTwoSquaresScoresTwoAndOneMoreTurn()
     QCOMPARE(w.square(1).backColor(), QColor(255, 0, 0));
     QCOMPARE(w.square(2).backColor(), QColor(255, 0, 0));
     QCOMPARE(w.square(2).backStyle(), toolkit::Opaque);
-    QCOMPARE(w.lblScoreRed->caption(), "2");
+    QCOMPARE(w.label("lblScoreRed").caption(), "2");
     QCOMPARE(form.SquaresFilled, 2);
     QCOMPARE(form.CurrentPlayer, "Red");
-    QCOMPARE(w.lblTurn->caption(), "RED");
+    QCOMPARE(w.label("lblTurn").caption(), "RED");
 }
 
 void PlayTest::lastMoveNamesTheWinner_data()
@@ -117,13 +117,13 @@ void PlayTest::lastMoveNamesTheWinner()
     QFETCH(QString, winner);
     QFETCH(int, red);
     QCOMPARE(moves.size(), 60u); // a seed gave such a game
-    FrmNubo form;
+    Form form;
     LoadedWindow &w = show(form);
     for (std::size_t i = 0; i + 1 < moves.size(); ++i)
         clickSide(form, moves[i]);
-    QVERIFY(w.lblTurn->isVisible());
-    QVERIFY(w.lblPlayerTurn->isVisible());
-    QCOMPARE(w.lblWinner->caption(), "");
+    QVERIFY(w.label("lblTurn").isVisible());
+    QVERIFY(w.label("lblPlayerTurn").isVisible());
+    QCOMPARE(w.label("lblWinner").caption(), "");
     const int filledBefore = form.SquaresFilled;
     clickSide(form, moves.back());
 
@@ -131,11 +131,11 @@ void PlayTest::lastMoveNamesTheWinner()
     if (red < 0)
         QCOMPARE(filledBefore, 23);
     else
-        QCOMPARE(w.lblScoreRed->caption(), std::to_string(red));
-    QVERIFY(!w.lblTurn->isVisible());
-    QVERIFY(!w.lblPlayerTurn->isVisible());
-    QVERIFY(w.lblWinner->isVisible());
-    QCOMPARE(QString::fromStdString(w.lblWinner->caption()), QStringLiteral("Winner:\r\n") + winner);
+        QCOMPARE(w.label("lblScoreRed").caption(), std::to_string(red));
+    QVERIFY(!w.label("lblTurn").isVisible());
+    QVERIFY(!w.label("lblPlayerTurn").isVisible());
+    QVERIFY(w.label("lblWinner").isVisible());
+    QCOMPARE(QString::fromStdString(w.label("lblWinner").caption()), QStringLiteral("Winner:\r\n") + winner);
 
     // The game is over: no click on any side changes anything.
     const Snapshot over = snapshot(form);
@@ -154,7 +154,7 @@ void PlayTest::randomGamesFollowTheModel_data()
 void PlayTest::randomGamesFollowTheModel()
 {
     QFETCH(std::uint32_t, seed);
-    FrmNubo form;
+    Form form;
     show(form);
     Model model;
     std::mt19937 random(seed);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the window's icon, a blue disc with a white upright plus, as the
-16-colour images kept in window/icons: nubo-16.png and nubo-32.png for the
+16-colour images kept in icons/: nubo-16.png and nubo-32.png for the
 window, nubo.ico with both for the Windows program file. For desktops and
 software centres that show larger icons it draws the same design smooth:
 nubo.svg, and antialiased nubo-64.png, nubo-128.png and nubo-256.png. Run it
@@ -172,7 +172,7 @@ def svg():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "window", "icons")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "icons")
     large, small = draw(32, 5, 19), draw(16, 3, 9)
     images = [("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico([large, small]))]
     images += [(f"nubo-{size}.png", png_rgba(smooth(size))) for size in (64, 128, 256)]

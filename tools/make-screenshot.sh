@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-doc/screenshot.png}
 display=:91
-game=build/window/nubo
+game=build/qt/nubo
 [ -x "$game" ] || { echo "make-screenshot: no $game; build the game first" >&2; exit 1; }
 
 pids=()

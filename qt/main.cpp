@@ -1,5 +1,6 @@
-#include "window/frmnubo.h"
-#include "window/identity.h"
+#include "form/frmnubo.h"
+#include "qt/identity.h"
+#include "qt/qtwindowsystem.h"
 
 #include <QApplication>
 
@@ -9,7 +10,8 @@ int main(int argc, char *argv[])
         return nubo::reportNoWindowSystem();
     QApplication app(argc, argv);
     nubo::startUp(app);
-    FrmNubo frmNubo;
+    QtWindowSystem windowSystem;
+    form::FrmNubo frmNubo(windowSystem);
     frmNubo.Show();
     return app.exec();
 }

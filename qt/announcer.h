@@ -14,6 +14,9 @@ class Announcer : public QWidget {
 public:
     explicit Announcer(QWidget *parent);
 
+    // Whether a screen reader listens at all.
+    static bool listening();
+
     // One sentence at a time: a screen reader may drop the first of two
     // that come together.
     void say(const QString &sentence);

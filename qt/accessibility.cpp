@@ -1,8 +1,10 @@
-#include "window/accessibility.h"
+#include "qt/accessibility.h"
 
 #include "rules/board.h"
-#include "window/labelcontrol.h"
-#include "window/shapecontrol.h"
+#include "form/narration.h"
+#include "qt/labelcontrol.h"
+#include "qt/loadedwindow.h"
+#include "qt/shapecontrol.h"
 
 #include <QAccessibleWidget>
 #include <QObject>
@@ -11,14 +13,37 @@ namespace accessibility {
 
 namespace {
 
-QString ownerOf(const LabelControl &label)
+QString qs(const std::string &text)
 {
-    const QColor colour = label.backColor();
-    if (colour == toQColor(player::RedColour))
-        return QString::fromLatin1(player::RedShown.data(), player::RedShown.size());
-    if (colour == toQColor(player::GreenColour))
-        return QString::fromLatin1(player::GreenShown.data(), player::GreenShown.size());
-    return QObject::tr("nobody");
+    return QString::fromStdString(text);
+}
+
+// Which element of the board a label is, found in the window that holds it.
+struct BoardPlace {
+    enum Part { None, Side, Square } part = None;
+    std::int16_t index = 0;
+};
+BoardPlace placeOf(const LabelControl &label)
+{
+    const auto *window = qobject_cast<const LoadedWindow *>(label.window());
+    if (!window)
+        return {};
+    // A window still being built has only some of its board yet.
+    for (std::int16_t side = 1; side <= window->lblSide.count(); ++side)
+        if (&window->side(side) == &label)
+            return {BoardPlace::Side, side};
+    for (std::int16_t square = 1; square <= window->lblSquare.count(); ++square)
+        if (&window->square(square) == &label)
+            return {BoardPlace::Square, square};
+    return {};
+}
+
+// The label whose caption says what this one's value means.
+LabelControl *titleOf(const LabelControl &label)
+{
+    const auto *window = qobject_cast<const LoadedWindow *>(label.window());
+    const std::string_view title = narration::titleOf(label.objectName().toStdString());
+    return window && !title.empty() ? &window->label(title) : nullptr;
 }
 
 // A line or a box by its place and its state, since a screen reader's review
@@ -27,30 +52,18 @@ QString ownerOf(const LabelControl &label)
 QString nameOf(const LabelControl &label)
 {
     const bool opaque = label.backStyle() == toolkit::Opaque;
-    switch (label.boardPart()) {
-    case LabelControl::BoardPart::Side: {
-        const board::SidePlace p = board::sidePlace(label.boardIndex());
-        const board::Place to = board::sideEnd(label.boardIndex());
-        return QObject::tr("Line between dots %1, %2 and %3, %4, %5")
-            .arg(p.row + 1)
-            .arg(p.column + 1)
-            .arg(to.row + 1)
-            .arg(to.column + 1)
-            .arg(opaque ? QObject::tr("drawn by %1").arg(ownerOf(label)) : QObject::tr("not drawn"));
-    }
-    case LabelControl::BoardPart::Square: {
-        const board::Place p = board::squarePlace(label.boardIndex());
-        return QObject::tr("Box in row %1, column %2, %3")
-            .arg(p.row + 1)
-            .arg(p.column + 1)
-            .arg(opaque ? QObject::tr("filled by %1").arg(ownerOf(label)) : QObject::tr("open"));
-    }
-    case LabelControl::BoardPart::None:
+    const BoardPlace place = placeOf(label);
+    switch (place.part) {
+    case BoardPlace::Side:
+        return qs(narration::sideName(place.index, opaque, colourValue(label.backColor())));
+    case BoardPlace::Square:
+        return qs(narration::squareName(place.index, opaque, colourValue(label.backColor())));
+    case BoardPlace::None:
         break;
     }
     QString text = label.shownText();
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (const LabelControl *title = label.title())
+    if (const LabelControl *title = titleOf(label))
         return title->shownText() + QLatin1Char(' ') + text;
     return text;
 }
@@ -58,8 +71,7 @@ QString nameOf(const LabelControl &label)
 class LabelAccessible : public QAccessibleWidget {
 public:
     explicit LabelAccessible(LabelControl *label)
-        : QAccessibleWidget(label, label->boardPart() == LabelControl::BoardPart::Side ? QAccessible::Button
-                                                                                         : QAccessible::StaticText)
+        : QAccessibleWidget(label, placeOf(*label).part == BoardPlace::Side ? QAccessible::Button : QAccessible::StaticText)
     {
     }
 
@@ -73,7 +85,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (label().boardPart() == LabelControl::BoardPart::None && label().shownText().isEmpty())
+        if (placeOf(label()).part == BoardPlace::None && label().shownText().isEmpty())
             state.invisible = true;
         return state;
     }
@@ -82,7 +94,7 @@ public:
     relations(QAccessible::Relation match) const override
     {
         auto result = QAccessibleWidget::relations(match);
-        if (LabelControl *title = label().title(); title && (match & QAccessible::Labelled))
+        if (LabelControl *title = titleOf(label()); title && (match & QAccessible::Labelled))
             result.append({QAccessible::queryAccessibleInterface(title), QAccessible::Labelled});
         return result;
     }
@@ -99,7 +111,7 @@ public:
 
 private:
     LabelControl &label() const { return *static_cast<LabelControl *>(widget()); }
-    bool isSide() const { return label().boardPart() == LabelControl::BoardPart::Side; }
+    bool isSide() const { return placeOf(label()).part == BoardPlace::Side; }
 };
 
 // The announcer is a notification: the one kind of object a screen reader

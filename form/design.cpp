@@ -1,4 +1,4 @@
-#include "window/design.h"
+#include "form/design.h"
 
 #include "rules/board.h"
 

@@ -2,17 +2,17 @@
 
 // The toolkit's modal message boxes.
 
-#include <string>
+#include <string_view>
 
 class QWidget;
 
-namespace toolkit {
+namespace qtui {
 
 // One OK button, no icon, plain text; returns when the box is closed. The
 // window behind takes no input meanwhile.
-void MsgBox(QWidget *owner, const std::string &prompt, const std::string &title);
+void MsgBox(QWidget *owner, std::string_view prompt, std::string_view title);
 
 // The box that reports a run-time error, titled with the program's name.
-void errorBox(const std::string &text);
+void errorBox(std::string_view text);
 
-} // namespace toolkit
+} // namespace qtui

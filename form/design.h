@@ -1,7 +1,7 @@
 #pragma once
 
-// The design of frmNubo: every control's place, size, caption, colours and
-// font, in the units the design was drawn in. Positions and sizes are twips
+// The design of frmNubo: every control's name, place, size, caption, colours
+// and font, in the units the design was drawn in. Positions and sizes are twips
 // from the top left of the client area; 15 twips make a pixel at 96 dots per
 // inch. The window is built from this file alone, at every load.
 
@@ -10,13 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace design {
 
 inline constexpr int TwipsPerPixel = 15;
 
-// Twips to Qt's device-independent pixels, which Qt scales for the screen.
+// Twips to pixels at 96 dots per inch; a front end scales them for its screen.
 constexpr int pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
 
 struct Rect {
@@ -95,17 +96,21 @@ struct MenuItemDesign {
 struct MenuDesign {
     std::string_view name;
     std::string_view caption; // '&' marks the access key
-    std::array<MenuItemDesign, 3> items;
+    std::span<const MenuItemDesign> items;
+};
+inline constexpr std::array FileItems{
+    MenuItemDesign{"mnuNewGame", "New Game", "Ctrl+N"},
+    MenuItemDesign{"mnuSeparator1", "-", ""},
+    MenuItemDesign{"mnuExit", "Exit", "Ctrl+X"},
+};
+inline constexpr std::array HelpItems{
+    MenuItemDesign{"mnuRules", "Rules of the Game", "Ctrl+R"},
+    MenuItemDesign{"mnuSeparator2", "-", ""},
+    MenuItemDesign{"mnuAbout", "About Nubo...", "Ctrl+A"},
 };
 inline constexpr std::array Menus{
-    MenuDesign{"mnuFile",
-               "&File",
-               {{{"mnuNewGame", "New Game", "Ctrl+N"}, {"mnuSeparator1", "-", ""}, {"mnuExit", "Exit", "Ctrl+X"}}}},
-    MenuDesign{"mnuHelp",
-               "&Help",
-               {{{"mnuRules", "Rules of the Game", "Ctrl+R"},
-                 {"mnuSeparator2", "-", ""},
-                 {"mnuAbout", "About Nubo...", "Ctrl+A"}}}},
+    MenuDesign{"mnuFile", "&File", FileItems},
+    MenuDesign{"mnuHelp", "&Help", HelpItems},
 };
 
 // The board: dots, sides and squares on one grid with a pitch of 600 twips.

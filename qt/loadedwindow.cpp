@@ -1,11 +1,11 @@
-#include "window/loadedwindow.h"
+#include "qt/loadedwindow.h"
 
+#include "form/design.h"
 #include "rules/board.h"
-#include "window/announcer.h"
-#include "window/design.h"
-#include "window/identity.h"
-#include "window/labelcontrol.h"
-#include "window/shapecontrol.h"
+#include "qt/announcer.h"
+#include "qt/identity.h"
+#include "qt/labelcontrol.h"
+#include "qt/shapecontrol.h"
 
 #include <QAction>
 #include <QFont>
@@ -54,73 +54,24 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Each design row fills the member of its own name, so the order of the
-// design's tables cannot swap two controls.
-template <class Control>
-struct Member {
-    std::string_view name;
-    Control *LoadedWindow::*pointer;
-};
-
-inline constexpr std::array LabelMembers{
-    Member<LabelControl>{"lblTitle", &LoadedWindow::lblTitle},
-    Member<LabelControl>{"lblPlayerTurn", &LoadedWindow::lblPlayerTurn},
-    Member<LabelControl>{"lblTurn", &LoadedWindow::lblTurn},
-    Member<LabelControl>{"lblWinner", &LoadedWindow::lblWinner},
-    Member<LabelControl>{"lblRedScoreTitle", &LoadedWindow::lblRedScoreTitle},
-    Member<LabelControl>{"lblScoreRed", &LoadedWindow::lblScoreRed},
-    Member<LabelControl>{"lblGreenScoreTitle", &LoadedWindow::lblGreenScoreTitle},
-    Member<LabelControl>{"lblScoreGreen", &LoadedWindow::lblScoreGreen},
-};
-inline constexpr std::array ButtonMembers{
-    Member<QPushButton>{"cmdNewGame", &LoadedWindow::cmdNewGame},
-    Member<QPushButton>{"cmdExit", &LoadedWindow::cmdExit},
-};
-inline constexpr std::array MenuMembers{
-    Member<QMenu>{"mnuFile", &LoadedWindow::mnuFile},
-    Member<QMenu>{"mnuHelp", &LoadedWindow::mnuHelp},
-};
-inline constexpr std::array ItemMembers{
-    Member<QAction>{"mnuNewGame", &LoadedWindow::mnuNewGame},
-    Member<QAction>{"mnuSeparator1", &LoadedWindow::mnuSeparator1},
-    Member<QAction>{"mnuExit", &LoadedWindow::mnuExit},
-    Member<QAction>{"mnuRules", &LoadedWindow::mnuRules},
-    Member<QAction>{"mnuSeparator2", &LoadedWindow::mnuSeparator2},
-    Member<QAction>{"mnuAbout", &LoadedWindow::mnuAbout},
-};
-
-template <class Table>
-constexpr auto member(const Table &table, std::string_view name)
+// A control by its design name, in a list built in the design's order.
+template <class Control, class Rows>
+Control &named(const std::vector<Control *> &controls, const Rows &rows, std::string_view name)
 {
-    for (const auto &row : table)
-        if (row.name == name)
-            return row.pointer;
-    throw std::logic_error("a design row names no member");
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (rows[i].name == name)
+            return *controls[i];
+    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
 }
 
-// Every row of the design has its member, and every member its row.
-template <class Table, class Rows>
-constexpr bool matches(const Table &table, const Rows &rows)
+// The design's menu items in the order the menus hold them.
+std::vector<design::MenuItemDesign> allItems()
 {
-    if (table.size() != rows.size())
-        return false;
-    for (const auto &row : rows)
-        (void)member(table, row.name);
-    return true;
-}
-constexpr auto allItems()
-{
-    std::array<design::MenuItemDesign, design::Menus.size() * design::Menus[0].items.size()> items{};
-    std::size_t next = 0;
+    std::vector<design::MenuItemDesign> items;
     for (const design::MenuDesign &menu : design::Menus)
-        for (const design::MenuItemDesign &item : menu.items)
-            items[next++] = item;
+        items.insert(items.end(), menu.items.begin(), menu.items.end());
     return items;
 }
-static_assert(matches(LabelMembers, design::Labels));
-static_assert(matches(ButtonMembers, design::Buttons));
-static_assert(matches(MenuMembers, design::Menus));
-static_assert(matches(ItemMembers, allItems()));
 
 QRect pixelRect(const design::Rect &r)
 {
@@ -197,7 +148,40 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // which then offers no maximise button.
     if (!nubo::onWayland())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setFocusProxy(cmdNewGame);
+    // The first button in tab order has the focus.
+    setFocusProxy(buttons_.front());
+}
+
+LabelControl &LoadedWindow::label(std::string_view name) const
+{
+    return named(labels_, design::Labels, name);
+}
+
+QPushButton &LoadedWindow::button(std::string_view name) const
+{
+    return named(buttons_, design::Buttons, name);
+}
+
+QMenu &LoadedWindow::menu(std::string_view name) const
+{
+    return named(menus_, design::Menus, name);
+}
+
+QAction &LoadedWindow::menuItem(std::string_view name) const
+{
+    static const std::vector<design::MenuItemDesign> items = allItems();
+    return named(items_, items, name);
+}
+
+GameControls LoadedWindow::gameControls()
+{
+    return {lblSide,
+            lblSquare,
+            label("lblTurn"),
+            label("lblPlayerTurn"),
+            label("lblScoreRed"),
+            label("lblScoreGreen"),
+            label("lblWinner")};
 }
 
 LabelControl &LoadedWindow::side(std::int16_t index) const
@@ -215,7 +199,7 @@ void LoadedWindow::buildMenus()
     for (const design::MenuDesign &menuDesign : design::Menus) {
         QMenu *menu = menuBar()->addMenu(qs(menuDesign.caption));
         menu->setObjectName(qs(menuDesign.name));
-        this->*member(MenuMembers, menuDesign.name) = menu;
+        menus_.push_back(menu);
         for (const design::MenuItemDesign &itemDesign : menuDesign.items) {
             QAction *action = itemDesign.caption == "-" ? menu->addSeparator() : menu->addAction(qs(itemDesign.caption));
             action->setObjectName(qs(itemDesign.name));
@@ -224,7 +208,7 @@ void LoadedWindow::buildMenus()
             // Shortcuts work while the window is active, also with the
             // menus closed.
             addAction(action);
-            this->*member(ItemMembers, itemDesign.name) = action;
+            items_.push_back(action);
         }
     }
 }
@@ -244,13 +228,8 @@ void LoadedWindow::buildControls()
             label->setBackStyle(toolkit::Opaque);
         }
         label->setBorder(labelDesign.border);
-        this->*member(LabelMembers, labelDesign.name) = label;
+        labels_.push_back(label);
     }
-
-    // Screen readers name each value by its title.
-    lblTurn->setTitle(lblPlayerTurn);
-    lblScoreRed->setTitle(lblRedScoreTitle);
-    lblScoreGreen->setTitle(lblGreenScoreTitle);
 
     const design::LineDesign &line = design::TitleLine;
     linTitle = new LineControl(clientArea_);
@@ -265,9 +244,10 @@ void LoadedWindow::buildControls()
         button->setGeometry(pixelRect(buttonDesign.rect));
         button->setFont(designFont(buttonDesign.font));
         button->setAutoDefault(false);
-        this->*member(ButtonMembers, buttonDesign.name) = button;
+        if (!buttons_.empty())
+            setTabOrder(buttons_.back(), button);
+        buttons_.push_back(button);
     }
-    setTabOrder(cmdNewGame, cmdExit);
 }
 
 void LoadedWindow::buildBoard()
@@ -280,10 +260,8 @@ void LoadedWindow::buildBoard()
         shpDot.append(shape);
     }
     // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](LabelControl::BoardPart part, std::int16_t index, const char *array,
-                             const design::Rect &rect, toolkit::Colour colour) {
+    auto boardLabel = [this](std::int16_t index, const char *array, const design::Rect &rect, toolkit::Colour colour) {
         auto *label = new LabelControl(clientArea_);
-        label->setBoardPlace(part, index);
         label->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index));
         label->setGeometry(pixelRect(rect));
         label->setBackColor(colour);
@@ -291,9 +269,7 @@ void LoadedWindow::buildBoard()
         return label;
     };
     for (std::int16_t square = 1; square <= board::SquareCount; ++square)
-        lblSquare.append(boardLabel(LabelControl::BoardPart::Square, square, "lblSquare", design::squareRect(square),
-                                    design::SquareColour));
+        lblSquare.append(boardLabel(square, "lblSquare", design::squareRect(square), design::SquareColour));
     for (std::int16_t side = 1; side <= board::SideCount; ++side)
-        lblSide.append(boardLabel(LabelControl::BoardPart::Side, side, "lblSide", design::sideRect(side),
-                                  design::SideColour));
+        lblSide.append(boardLabel(side, "lblSide", design::sideRect(side), design::SideColour));
 }

@@ -1,4 +1,6 @@
-#include "window/labelcontrol.h"
+#include "qt/labelcontrol.h"
+
+#include "form/labelchanges.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,15 +10,18 @@ QColor toQColor(toolkit::Colour colour)
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+toolkit::Colour colourValue(const QColor &colour)
+{
+    return toolkit::Colour(colour.red()) | toolkit::Colour(colour.green()) << 8 | toolkit::Colour(colour.blue()) << 16;
+}
+
 LabelControl::LabelControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LabelControl::setBackStyle(std::int16_t style)
+void LabelControl::setBackStyle(toolkit::BackStyle style)
 {
-    if (style != toolkit::Transparent && style != toolkit::Opaque)
-        throw toolkit::RuntimeError("Invalid property value: BackStyle " + std::to_string(style));
     if (style == backStyle_)
         return;
     backStyle_ = style;
@@ -24,7 +29,9 @@ void LabelControl::setBackStyle(std::int16_t style)
     // painting first.
     setAttribute(Qt::WA_OpaquePaintEvent, style == toolkit::Opaque);
     update();
-    stateChanged();
+    form::LabelChanges::backStyle(*this, style, colourValue(backColour_));
+    // A line's or a box's name says whether it is drawn or filled.
+    tellScreenReaders(QAccessible::NameChanged);
 }
 
 void LabelControl::setBackColor(toolkit::Colour colour)
@@ -35,7 +42,9 @@ void LabelControl::setBackColor(toolkit::Colour colour)
     backColour_ = next;
     if (backStyle_ == toolkit::Opaque)
         update();
-    stateChanged();
+    form::LabelChanges::backColor(*this, colour);
+    // ... and by whom.
+    tellScreenReaders(QAccessible::NameChanged);
 }
 
 void LabelControl::setForeColor(toolkit::Colour colour)
@@ -60,6 +69,7 @@ void LabelControl::setCaption(const std::string &text)
     caption_ = text;
     shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     update();
+    form::LabelChanges::caption(*this, caption_);
     tellScreenReaders(QAccessible::NameChanged);
     // An empty label is nothing to read: screen readers skip it until it
     // has a caption, as the winner's does at the end of the game.
@@ -69,14 +79,6 @@ void LabelControl::setCaption(const std::string &text)
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
-}
-
-void LabelControl::stateChanged()
-{
-    // A line's or a box's name says whether it is drawn or filled, and by
-    // whom.
-    if (part_ != BoardPart::None)
-        tellScreenReaders(QAccessible::NameChanged);
 }
 
 void LabelControl::tellScreenReaders(QAccessible::Event change)
@@ -91,7 +93,10 @@ void LabelControl::tellScreenReaders(QAccessible::Event change)
 
 void LabelControl::setVisible(bool visible)
 {
+    const bool changed = visible == isHidden();
     QWidget::setVisible(visible);
+    if (changed)
+        form::LabelChanges::visible(*this, visible);
 }
 
 void LabelControl::setBorder(bool border)

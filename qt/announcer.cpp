@@ -1,4 +1,4 @@
-#include "window/announcer.h"
+#include "qt/announcer.h"
 
 #include <QAccessible>
 #include <QtGlobal>
@@ -8,6 +8,11 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);
     hide();
+}
+
+bool Announcer::listening()
+{
+    return QAccessible::isActive();
 }
 
 void Announcer::say(const QString &sentence)

@@ -1,14 +1,19 @@
-#include "window/messagebox.h"
+#include "qt/messagebox.h"
 
-#include "window/identity.h"
+#include "qt/identity.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 
-namespace toolkit {
+namespace qtui {
 
 namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A message box that can take any size it is given. QMessageBox fixes its
 // size on every layout pass; on Wayland a window must take the size the
@@ -40,23 +45,23 @@ private:
     }
 };
 
-void showBox(QMessageBox::Icon icon, QWidget *owner, const std::string &prompt, const std::string &title)
+void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, std::string_view title)
 {
-    MessageBox box(icon, QString::fromStdString(title), QString::fromStdString(prompt), QMessageBox::Ok, owner);
+    MessageBox box(icon, qs(title), qs(prompt), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 } // namespace
 
-void MsgBox(QWidget *owner, const std::string &prompt, const std::string &title)
+void MsgBox(QWidget *owner, std::string_view prompt, std::string_view title)
 {
     showBox(QMessageBox::NoIcon, owner, prompt, title);
 }
 
-void errorBox(const std::string &text)
+void errorBox(std::string_view text)
 {
     showBox(QMessageBox::Critical, QApplication::activeWindow(), text, QApplication::applicationName().toStdString());
 }
 
-} // namespace toolkit
+} // namespace qtui

@@ -1,4 +1,4 @@
-#include "window/shapecontrol.h"
+#include "qt/shapecontrol.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,13 +1,13 @@
-#include "window/placement.h"
+#include "qt/placement.h"
 
-#include "window/identity.h"
+#include "qt/identity.h"
 
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-namespace toolkit {
+namespace qtui {
 
 namespace {
 
@@ -63,4 +63,4 @@ void centreShownWindow(QWidget &window)
         new FrameWatch(window);
 }
 
-} // namespace toolkit
+} // namespace qtui

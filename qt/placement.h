@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace toolkit {
+namespace qtui {
 
 // Centres a top-level window on the available area of its screen, the whole
 // window as the player sees it, frame included, as far as the frame is known.
@@ -15,4 +15,4 @@ void centreOnScreen(QWidget &window);
 // places windows.
 void centreShownWindow(QWidget &window);
 
-} // namespace toolkit
+} // namespace qtui

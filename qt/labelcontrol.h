@@ -17,8 +17,8 @@ class LabelControl : public QWidget, public toolkit::Label {
 public:
     explicit LabelControl(QWidget *parent = nullptr);
 
-    std::int16_t backStyle() const override { return backStyle_; }
-    void setBackStyle(std::int16_t style) override;
+    toolkit::BackStyle backStyle() const override { return backStyle_; }
+    void setBackStyle(toolkit::BackStyle style) override;
     void setBackColor(toolkit::Colour colour) override;
     void setForeColor(toolkit::Colour colour) override;
     std::string caption() const override { return caption_; }
@@ -31,19 +31,6 @@ public:
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
-    // Which element of the board the label is, for screen readers.
-    enum class BoardPart { None, Side, Square };
-    void setBoardPlace(BoardPart part, std::int16_t index)
-    {
-        part_ = part;
-        index_ = index;
-    }
-    BoardPart boardPart() const { return part_; }
-    std::int16_t boardIndex() const { return index_; }
-    // The label whose caption says what this one's caption means, as
-    // "RED Score:" does for RED's score; for screen readers.
-    void setTitle(LabelControl *title) { title_ = title; }
-    LabelControl *title() const { return title_; }
 
 signals:
     void clicked();
@@ -54,20 +41,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    std::int16_t backStyle_ = toolkit::Transparent;
+    toolkit::BackStyle backStyle_ = toolkit::Transparent;
     QColor backColour_;
     QColor foreColour_; // invalid: the palette's text colour
     std::string caption_;
     QString shown_;
     bool border_ = false;
     bool pressed_ = false;
-    BoardPart part_ = BoardPart::None;
-    std::int16_t index_ = 0;
-    LabelControl *title_ = nullptr;
-
-    void stateChanged();
     void tellScreenReaders(QAccessible::Event change);
 };
 
-// 0x00BBGGRR to Qt's colour.
+// 0x00BBGGRR to Qt's colour, and back.
 QColor toQColor(toolkit::Colour colour);
+toolkit::Colour colourValue(const QColor &colour);

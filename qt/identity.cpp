@@ -1,6 +1,6 @@
-#include "window/identity.h"
+#include "qt/identity.h"
 
-#include "window/accessibility.h"
+#include "qt/accessibility.h"
 
 #include <QApplication>
 #include <QIcon>

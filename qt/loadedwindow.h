@@ -1,8 +1,12 @@
 #pragma once
 
+#include "rules/game.h"
 #include "rules/toolkit.h"
 
 #include <QMainWindow>
+
+#include <string_view>
+#include <vector>
 
 class Announcer;
 class LabelControl;
@@ -15,7 +19,7 @@ class ShapeControl;
 // frmNubo's window as one load builds it from the design: the menu bar, the
 // labels and line around the board, the two push buttons and the three board
 // arrays. It lives from a load to the next unload and knows nothing of the
-// game.
+// game. Its controls are found by their names in the design.
 class LoadedWindow : public QMainWindow {
     Q_OBJECT
 
@@ -24,37 +28,30 @@ public:
 
     QWidget *clientArea() const { return clientArea_; }
 
+    // The controls by their design names; a name the design does not have
+    // is a run-time error.
+    LabelControl &label(std::string_view name) const;
+    QPushButton &button(std::string_view name) const;
+    QMenu &menu(std::string_view name) const;
+    QAction &menuItem(std::string_view name) const;
+    const std::vector<LabelControl *> &labels() const { return labels_; }
+    const std::vector<QPushButton *> &buttons() const { return buttons_; }
+    const std::vector<QAction *> &menuItems() const { return items_; }
+
     // The side or square widget behind an element of its array.
     LabelControl &side(std::int16_t index) const;
     LabelControl &square(std::int16_t index) const;
 
+    // What the rules read and write.
+    GameControls gameControls();
+
     toolkit::LabelArray lblSide{"lblSide"};
     toolkit::LabelArray lblSquare{"lblSquare"};
     toolkit::ControlArray<ShapeControl> shpDot{"shpDot"};
-
-    LabelControl *lblTitle = nullptr;
-    LabelControl *lblPlayerTurn = nullptr;
-    LabelControl *lblTurn = nullptr;
-    LabelControl *lblWinner = nullptr;
-    LabelControl *lblRedScoreTitle = nullptr;
-    LabelControl *lblScoreRed = nullptr;
-    LabelControl *lblGreenScoreTitle = nullptr;
-    LabelControl *lblScoreGreen = nullptr;
     LineControl *linTitle = nullptr;
-    QPushButton *cmdNewGame = nullptr;
-    QPushButton *cmdExit = nullptr;
 
     // Tells screen readers what happens in the game; never seen.
     Announcer *announcer = nullptr;
-
-    QMenu *mnuFile = nullptr;
-    QAction *mnuNewGame = nullptr;
-    QAction *mnuSeparator1 = nullptr;
-    QAction *mnuExit = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuRules = nullptr;
-    QAction *mnuSeparator2 = nullptr;
-    QAction *mnuAbout = nullptr;
 
 private:
     void buildMenus();
@@ -62,4 +59,9 @@ private:
     void buildBoard();
 
     QWidget *clientArea_ = nullptr;
+    // In the design's order.
+    std::vector<LabelControl *> labels_;
+    std::vector<QPushButton *> buttons_;
+    std::vector<QMenu *> menus_;
+    std::vector<QAction *> items_;
 };

@@ -1,0 +1,81 @@
+#pragma once
+
+// frmNubo, the window object: it lives for the whole run and holds the
+// game's form-level variables. Each load builds the window from the design
+// on the window system, and New Game unloads and loads it again. Every front
+// end shares this: what a command does, the order of a new game, what an
+// error does, what a screen reader hears.
+
+#include "form/windowsystem.h"
+#include "rules/game.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+namespace form {
+
+inline constexpr std::string_view RulesTitle = "Rules of the Game";
+extern const std::string_view RulesText;
+inline constexpr std::string_view AboutTitle = "About Nubo";
+extern const std::string_view AboutText;
+
+class FrmNubo : public Game {
+public:
+    explicit FrmNubo(WindowSystem &windowSystem) : windowSystem_(windowSystem) {}
+    FrmNubo(const FrmNubo &) = delete;
+    FrmNubo &operator=(const FrmNubo &) = delete;
+
+    // The toolkit's operations on the window. Load builds the window and its
+    // controls and raises the Load event; Unload takes the window down; Show
+    // loads the window first where it is not loaded.
+    void Load();
+    void Unload();
+    void Show();
+    // The player closed the window from its title bar, and the window
+    // system destroyed it: that unloads it, and no handler runs.
+    void windowClosed() { detach(); }
+
+    // The design's command handlers.
+    void cmdNewGame_Click();
+    void mnuNewGame_Click();
+    void cmdExit_Click();
+    void mnuExit_Click();
+    void mnuRules_Click();
+    void mnuAbout_Click();
+
+    // A click on a side: the move, and the sentence a screen reader hears of
+    // it, made from what the move changed on the window's labels.
+    void sideClicked(std::int16_t index);
+
+    // Which handler a click on a button or menu item of the design runs, by
+    // the control's name; nothing for a control without one.
+    using Handler = void (FrmNubo::*)();
+    static Handler clickHandler(std::string_view control);
+
+    // Every event reaches its handler through here. Nothing in the game
+    // catches an error, so whatever a handler lets out is said on standard
+    // error and in a box, and ends the program with status 1: no exception
+    // crosses the window system's event loop.
+    template <class Action>
+    void deliver(Action &&action) noexcept
+    {
+        try {
+            action();
+        } catch (...) {
+            reportAndEnd(std::current_exception());
+        }
+    }
+    void deliver(Handler handler) noexcept
+    {
+        deliver([this, handler] { (this->*handler)(); });
+    }
+
+private:
+    [[noreturn]] void reportAndEnd(std::exception_ptr error) noexcept;
+
+    WindowSystem &windowSystem_;
+};
+
+} // namespace form

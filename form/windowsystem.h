@@ -1,0 +1,41 @@
+#pragma once
+
+// What a front end does for frmNubo on its own window system. The form
+// decides what happens and when; the window system builds the window from
+// the design, puts it on the screen and takes it down, and opens its boxes.
+
+#include "rules/game.h"
+
+#include <string>
+#include <string_view>
+
+namespace form {
+
+class FrmNubo;
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Builds the window and every control from the design, hidden, each
+    // control's events handed to the form's handlers through its deliver();
+    // returns the controls the rules read and write.
+    virtual GameControls load(FrmNubo &form) = 0;
+    // Takes the loaded window off the screen at once and destroys it with
+    // every control, at the latest once the event being handled returns
+    // (the handler that unloads may run on one of its buttons). Nothing of
+    // it reaches a handler afterwards.
+    virtual void unload() = 0;
+    // Shows the loaded window where the design places it, and activates it.
+    virtual void show() = 0;
+
+    // A modal box with one OK button and no icon, in front of the window;
+    // returns once the player has closed it.
+    virtual void msgBox(std::string_view prompt, std::string_view title) = 0;
+    // The box that reports a run-time error before the program ends.
+    virtual void errorBox(std::string_view text) = 0;
+    // Tells a screen reader, where one listens, without moving the focus.
+    virtual void announce(const std::string &sentence) = 0;
+};
+
+} // namespace form
