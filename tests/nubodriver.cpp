@@ -2,12 +2,15 @@
 // window is up: "button", "menu" or "shortcut" ends the game with Exit;
 // "close" closes the window from its title bar; "bad-index" delivers an event
 // whose handler reaches a side that does not exist, "foreign-error" one whose
-// handler throws something other than the toolkit's run-time error; the
+// handler throws something other than the toolkit's run-time error,
+// "bad-score" spoils GREEN's score and lets GREEN complete a box with a real
+// click, so that the rules' own conversion fails on the way from the mouse; the
 // error box they raise is read out on standard output and closed. After an Exit nothing may
 // run, so the line printed after it shows that the program did not end.
 
 #include "nubotest.h"
 #include "qt/identity.h"
+#include "qt/labelcontrol.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -73,6 +76,12 @@ int main(int argc, char *argv[])
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);
         frmNubo.deliver([&] { frmNubo.controls().lblSide(61).setBackStyle(toolkit::Opaque); });
+        std::printf("still running after the run-time error\n");
+        return 3;
+    } else if (std::strcmp(action, "bad-score") == 0) {
+        closeErrorBoxWhenItOpens(app);
+        window.label("lblScoreGreen").setCaption("GREEN");
+        nubotest::clickSide(frmNubo, 12); // GREEN closes box 1, whose other sides are drawn
         std::printf("still running after the run-time error\n");
         return 3;
     } else if (std::strcmp(action, "foreign-error") == 0) {

@@ -284,6 +284,8 @@ void CommandsTest::anErrorInAHandlerIsReportedAndEndsTheProgram_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("toolkit's run-time error") << "bad-index" << "Control array element 'lblSide(61)' does not exist";
     QTest::newRow("any other exception") << "foreign-error" << "vector too long";
+    QTest::newRow("a real click on a score that is no number")
+        << "bad-score" << "Type mismatch: 'GREEN' is not a number";
 }
 
 void CommandsTest::anErrorInAHandlerIsReportedAndEndsTheProgram()

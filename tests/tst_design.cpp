@@ -1,4 +1,5 @@
 #include "nubotest.h"
+#include "pixels.h"
 #include "rules/board.h"
 #include "form/design.h"
 #include "qt/labelcontrol.h"
@@ -6,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QMenu>
@@ -219,6 +221,8 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
     // The face found on this machine: Comic Neue stands in for the
     // handwriting face, a plain sans-serif for the other.
     const QString family = QFontInfo(font).family();
+    if (handwriting && QFontDatabase::families().filter(QLatin1String("Comic"), Qt::CaseInsensitive).isEmpty())
+        QSKIP("no handwriting face installed: install Comic Neue (Debian package fonts-comic-neue)");
     QVERIFY2(family.contains(QLatin1String("Comic")) == handwriting, qPrintable(family));
     QVERIFY2(QFontInfo(font).bold(), qPrintable(family));
 }
@@ -258,7 +262,8 @@ void DesignTest::paintedWindowShowsDotsAloneThenMoves()
         clickSide(form, side);
     image = grabClientArea(w);
     const qreal ratio = image.devicePixelRatio();
-    const QRect side1(QPoint(195, 65) * ratio, QSize(29, 9) * ratio);
+    const pixels::Rect drawn = pixels::side(1);
+    const QRect side1(QPoint(drawn.x, drawn.y) * ratio, QSize(drawn.width, drawn.height) * ratio);
     QCOMPARE(image.pixelColor(side1.topLeft() + QPoint(1, 0)), Red);
     QCOMPARE(image.pixelColor(side1.bottomRight()), Red);
     QCOMPARE(image.pixelColor(side1.center().x(), side1.top() - 1), White);
@@ -305,15 +310,18 @@ void DesignTest::sidesLieInFrontOfTheirDots()
     LoadedWindow &w = show(form);
     // Side 1 overlaps dot 1 by one pixel at its left end, side 6 dot 1 at
     // its top; the sides lie in front, for the mouse and on the screen.
-    click(w.clientArea(), QPoint(195, 70));
+    const QPoint side1End(pixels::side(1).x, pixels::side(1).centreY());
+    const QPoint side6End(pixels::side(6).centreX(), pixels::side(6).y);
+    const QPoint dot1(pixels::dot(1).centreX(), pixels::dot(1).centreY());
+    click(w.clientArea(), side1End);
     QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
-    click(w.clientArea(), QPoint(190, 75));
+    click(w.clientArea(), side6End);
     QCOMPARE(w.side(6).backStyle(), toolkit::Opaque);
     const QImage image = grabClientArea(w);
     const qreal ratio = image.devicePixelRatio();
-    QCOMPARE(image.pixelColor(QPoint(195, 70) * ratio), Red);
-    QCOMPARE(image.pixelColor(QPoint(190, 75) * ratio), Green);
-    QCOMPARE(image.pixelColor(QPoint(190, 70) * ratio), Blue); // the dot's own middle
+    QCOMPARE(image.pixelColor(side1End * ratio), Red);
+    QCOMPARE(image.pixelColor(side6End * ratio), Green);
+    QCOMPARE(image.pixelColor(dot1 * ratio), Blue); // the dot's own middle
     // lblWinner lies in front of the turn labels.
     QCOMPARE(w.clientArea()->childAt(twipPoint(1380, 1700)), &w.label("lblWinner"));
     QCOMPARE(w.clientArea()->childAt(twipPoint(700, 1300)), &w.label("lblWinner"));

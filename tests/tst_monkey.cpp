@@ -2,13 +2,27 @@
 // checked after every event against the test's own model of the game.
 
 #include "nubotest.h"
+#include "pixels.h"
 #include "qt/labelcontrol.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+// Under AddressSanitizer the heap is its own, and leaks are its to find.
+#if defined(__SANITIZE_ADDRESS__)
+#define NUBO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUBO_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 using namespace nubotest;
 
@@ -21,17 +35,19 @@ struct Target {
     int side = 0;
 };
 
-QRect sideRect(int side)
+QRect toQRect(const pixels::Rect &r)
 {
-    const int band = (side - 1) / 11, offset = (side - 1) % 11;
-    if (offset < 5)
-        return QRect(195 + 40 * offset, 65 + 40 * band, 29, 9);
-    return QRect(185 + 40 * (offset - 5), 75 + 40 * band, 9, 29);
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
-const QRect NewGameButton(184, 296, 105, 33);
-const QRect ExitButton(312, 296, 81, 33);
-const QRect ClientArea(0, 0, 418, 346);
+QRect sideRect(int side)
+{
+    return toQRect(pixels::side(side));
+}
+
+const QRect NewGameButton = toQRect(pixels::NewGameButton);
+const QRect ExitButton = toQRect(pixels::ExitButton);
+const QRect ClientArea = toQRect(pixels::ClientArea);
 
 Target targetAt(QPoint p)
 {
@@ -43,6 +59,16 @@ Target targetAt(QPoint p)
     if (ExitButton.contains(p))
         return {Target::Exit, 0};
     return {};
+}
+
+// The bytes the C library has handed out, where it says.
+std::optional<long long> heapInUse()
+{
+#if defined(__GLIBC__)
+    return static_cast<long long>(mallinfo2().uordblks);
+#else
+    return std::nullopt;
+#endif
 }
 
 int inRange(std::mt19937 &random, int low, int high) // both included
@@ -161,16 +187,18 @@ void MonkeyTest::aThousandNewGamesLeaveNothingBehind()
         newGame();
     }
     const qsizetype widgets = QApplication::allWidgets().size();
-    const std::size_t heap = mallinfo2().uordblks;
+    const std::optional<long long> heap = heapInUse();
     for (int game = 0; game < 1000; ++game) {
         playSome();
         newGame();
     }
     QCOMPARE(QApplication::allWidgets().size(), widgets);
-    const std::size_t after = mallinfo2().uordblks;
-    const long long growth = static_cast<long long>(after) - static_cast<long long>(heap);
-    qInfo("heap in use: %zu bytes after 50 new games, %zu after 1050 (%+lld)", heap, after, growth);
-#if !defined(__SANITIZE_ADDRESS__)
+    const std::optional<long long> after = heapInUse();
+    if (!heap || !after)
+        return; // no figure from this C library
+    const long long growth = *after - *heap;
+    qInfo("heap in use: %lld bytes after 50 new games, %lld after 1050 (%+lld)", *heap, *after, growth);
+#if !defined(NUBO_ADDRESS_SANITIZER)
     // Qt's accessibility cache keeps a few bytes for each window it has seen
     // (some 70 kB over these games); one leaked window a game, with its 135
     // controls, would be a hundred times more. Unreachable leaks of any size
