@@ -3,6 +3,7 @@
 #include "rules/board.h"
 #include "form/narration.h"
 #include "qt/labelcontrol.h"
+#include "qt/linecontrol.h"
 #include "qt/loadedwindow.h"
 #include "qt/shapecontrol.h"
 

@@ -5,6 +5,7 @@
 #include "qt/announcer.h"
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
+#include "qt/linecontrol.h"
 #include "qt/shapecontrol.h"
 
 #include <QAction>

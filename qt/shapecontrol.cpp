@@ -35,15 +35,3 @@ void ShapeControl::paintEvent(QPaintEvent *)
     }
     QPainter(this).drawPixmap(0, 0, circle);
 }
-
-LineControl::LineControl(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void LineControl::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::WindowText));
-}

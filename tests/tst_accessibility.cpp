@@ -5,6 +5,7 @@
 #include "nubotest.h"
 #include "qt/announcer.h"
 #include "qt/labelcontrol.h"
+#include "qt/linecontrol.h"
 #include "qt/shapecontrol.h"
 
 #include <QAccessible>
