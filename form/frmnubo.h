@@ -37,7 +37,7 @@ public:
     // system destroyed it: that unloads it, and no handler runs.
     void windowClosed() { detach(); }
 
-    // The design's command handlers.
+    // The event handlers of the window's buttons and menu items.
     void cmdNewGame_Click();
     void mnuNewGame_Click();
     void cmdExit_Click();
