@@ -9,6 +9,7 @@
 #include "nubotest.h"
 #include "window/delivery.h"
 #include "window/identity.h"
+#include "window/messagebox.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,7 +30,7 @@ void closeErrorBoxWhenItOpens(QApplication &app)
 {
     auto *poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QMessageBox *box = toolkit::openBox();
         if (!box)
             return;
         poll->stop();
@@ -70,7 +71,7 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, &window, &QWidget::close);
         const int status = app.exec();
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
-        return status;
+        toolkit::End(status); // as main() ends
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);
         toolkit::deliver([&] { frmNubo.lblSide()(61).setBackStyle(toolkit::Opaque); });

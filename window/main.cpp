@@ -11,5 +11,7 @@ int main(int argc, char *argv[])
     nubo::startUp(app);
     FrmNubo frmNubo;
     frmNubo.Show();
-    return app.exec();
+    // The program ends with its only window, as at Exit: Qt's own teardown
+    // can wait for ever on Wayland (Qt 6.4), and nothing is left to save.
+    toolkit::End(app.exec());
 }
