@@ -1,5 +1,6 @@
 #include "window/frmnubo.h"
 #include "window/identity.h"
+#include "window/startguard.h"
 
 #include <QApplication>
 
@@ -7,7 +8,9 @@ int main(int argc, char *argv[])
 {
     if (!nubo::windowSystemReachable(argc, argv))
         return nubo::reportNoWindowSystem();
+    nubo::guardWindowSystemStart();
     QApplication app(argc, argv);
+    nubo::windowSystemStarted();
     nubo::startUp(app);
     FrmNubo frmNubo;
     frmNubo.Show();
