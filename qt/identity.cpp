@@ -27,6 +27,11 @@ void setIdentity(QApplication &app)
 void startUp(QApplication &app)
 {
     setIdentity(app);
+    // The menu bar is the window's own, as designed: a desktop that takes
+    // menus over D-Bus would move it out of the window, and asking the
+    // session bus whether it does can wait for ever on a bus that never
+    // answers. Before any menu bar exists.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // After the application object exists and before any control has an
     // accessible interface, or Qt keeps its own for them.
     accessibility::install();

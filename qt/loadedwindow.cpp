@@ -136,6 +136,9 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     centring->setContentsMargins(0, 0, 0, 0);
     clientArea_ = new PaintedArea(toQColor(design::Background), backdrop);
     clientArea_->setObjectName(QStringLiteral("clientArea"));
+    // The design's captions are English, left to right, whatever direction
+    // the rest of the window is laid out in (-reverse).
+    clientArea_->setLayoutDirection(Qt::LeftToRight);
     clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
     centring->addWidget(clientArea_, 0, 0, Qt::AlignCenter);
     setCentralWidget(backdrop);

@@ -3,7 +3,9 @@
 #include "qt/identity.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace qtui {
@@ -15,44 +17,45 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A message box that can take any size it is given. QMessageBox fixes its
-// size on every layout pass; on Wayland a window must take the size the
-// compositor configures for a maximised or full-screen window, so there the
-// box keeps its size as the least it may have, and no more.
-class MessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest)
-            letGrow();
-        return handled;
-    }
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        letGrow();
-    }
-
-private:
-    void letGrow()
-    {
-        if (nubo::onWayland())
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-};
-
 void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, std::string_view title)
 {
-    MessageBox box(icon, qs(title), qs(prompt), QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const QString caption = qs(title);
+    const QString text = qs(prompt);
+    if (!nubo::onWayland()) {
+        QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    // A QMessageBox fixes its own size on every layout pass, while on
+    // Wayland a window must take every size the compositor configures, as
+    // when it maximises the box. There the message box is a plain control
+    // centred in a dialog whose layout asks only for a least size.
+    QDialog window(owner);
+    window.setWindowTitle(caption);
+    auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, &window);
+    box->setWindowFlags(Qt::Widget);
+    box->setTextFormat(Qt::PlainText);
+    // The box wraps its text itself only once it is shown, which is after
+    // the dialog has taken its first size from it.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setWordWrap(true);
+    auto *centring = new QGridLayout(&window);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(box, 0, 0, Qt::AlignCenter);
+    QObject::connect(box, &QDialog::finished, &window, &QDialog::done);
+    window.exec();
 }
 
 } // namespace
+
+QMessageBox *openBox()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        return box;
+    return modal ? modal->findChild<QMessageBox *>() : nullptr;
+}
 
 void MsgBox(QWidget *owner, std::string_view prompt, std::string_view title)
 {

@@ -11,6 +11,7 @@
 #include "nubotest.h"
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
+#include "qt/messagebox.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -31,7 +32,7 @@ void closeErrorBoxWhenItOpens(QApplication &app)
 {
     auto *poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QMessageBox *box = qtui::openBox();
         if (!box)
             return;
         poll->stop();
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, &window, &QWidget::close);
         const int status = app.exec();
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
-        return status;
+        toolkit::End(status); // as main() ends
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);
         frmNubo.deliver([&] { frmNubo.controls().lblSide(61).setBackStyle(toolkit::Opaque); });

@@ -1,6 +1,7 @@
 #include "nubotest.h"
 
 #include "qt/labelcontrol.h"
+#include "qt/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,7 +137,7 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::functio
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QMessageBox *box = qtui::openBox();
         if (!box || found)
             return;
         found = true;
@@ -144,7 +145,7 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::functio
         seen.text = box->text();
         seen.buttons = static_cast<int>(box->buttons().size());
         seen.icon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
-        seen.modal = box->isModal();
+        seen.modal = box->window()->isModal();
         if (whileOpen)
             whileOpen();
         if (!box->buttons().isEmpty())

@@ -53,6 +53,56 @@ QString clientAreaAsDesigned(const LoadedWindow &w)
     return {};
 }
 
+// Presses weston's own key bindings on the focused window in quick
+// succession, through the X server weston runs on: "M" (Super+Shift+M)
+// toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
+// Each key follows as soon as the window has a new state from the last one.
+// Empty where every key was answered.
+QString pressQuickly(QWidget &window, const QString &keys)
+{
+    struct Answers : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::WindowStateChange;
+            return false;
+        }
+    } answers;
+    // The compositor's bindings act on the window with the keyboard focus.
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
+        return QStringLiteral("the window never had the keyboard focus");
+    window.installEventFilter(&answers);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
+    QString failed;
+    for (const QChar key : keys) {
+        const int before = answers.count;
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
+                                                                                     : QStringLiteral("super+shift+f")});
+        if (!xdotool.waitForFinished(30000) || xdotool.exitCode() != 0) {
+            failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
+            break;
+        }
+        if (!QTest::qWaitFor([&] { return answers.count > before; }, 10000)) {
+            failed = QStringLiteral("no answer to %1 in state %2").arg(key).arg(int(window.windowState()));
+            break;
+        }
+    }
+    window.removeEventFilter(&answers);
+    return failed;
+}
+
+// Whether a window has the size its state gives it: the whole screen when
+// maximised or full screen (the test's compositor has no panel), else its own.
+bool sizedAsConfigured(const QWidget &window, QSize own)
+{
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return window.frameGeometry().size() == window.screen()->geometry().size();
+    return window.size() == own;
+}
+
 QByteArray xprop(const QWidget &window, const char *property)
 {
     QProcess process;
@@ -71,6 +121,8 @@ private slots:
     void onWaylandTheGameTakesWhateverSizeItIsGiven_data();
     void onWaylandTheGameTakesWhateverSizeItIsGiven();
     void onWaylandTheBoxesTakeWhateverSizeTheyAreGiven();
+    void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data();
+    void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
     void onWaylandTheWindowNamesItsApplication();
     void onX11TheFramedWindowIsCentredAtEveryLoad();
@@ -150,6 +202,52 @@ void PlatformTest::onWaylandTheBoxesTakeWhateverSizeTheyAreGiven()
     QVERIFY(maximised.width() > designed.width() && maximised.height() > designed.height());
     QVERIFY(snapshot(form) == before);
     QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
+}
+
+void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    for (const char *window : {"game", "Rules of the Game", "About Nubo"})
+        for (const char *keys : {"MFM", "FMM", "MFMFFMMF"})
+            QTest::addRow("%s, %s", window, keys) << QString::fromLatin1(window) << QString::fromLatin1(keys);
+}
+
+void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
+{
+    if (!onWayland() || !qEnvironmentVariableIsSet("NUBO_WESTON_X_DISPLAY"))
+        QSKIP("needs weston's key bindings: weston on an X server, with NUBO_WESTON_X_DISPLAY naming it");
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    Form form;
+    LoadedWindow &w = show(form);
+    clickSide(form, 1);
+    const Snapshot before = snapshot(form);
+    // A window that failed to obey would have ended the connection, and the
+    // test with it; one that obeys ends up at the size of its last state.
+    QString failed;
+    auto press = [&](QWidget &target) {
+        const QSize own = target.size();
+        failed = pressQuickly(target, keys);
+        if (failed.isEmpty() && !QTest::qWaitFor([&] { return sizedAsConfigured(target, own); }, 10000))
+            failed = QStringLiteral("%1x%2 in state %3")
+                         .arg(target.frameGeometry().width())
+                         .arg(target.frameGeometry().height())
+                         .arg(int(target.windowState()));
+    };
+    if (window == u"game") {
+        press(w);
+        QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
+    } else {
+        const BoxSeen box = closeBoxOpenedBy(
+            [&] { window == u"About Nubo" ? form.mnuAbout_Click() : form.mnuRules_Click(); },
+            [&] { press(*QApplication::activeModalWidget()); });
+        QCOMPARE(box.title, window);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(snapshot(form) == before);
+    clickSide(form, 2);
+    QCOMPARE(w.side(2).backStyle(), toolkit::Opaque);
 }
 
 void PlatformTest::onWaylandANewGameStaysMaximised()
