@@ -1,5 +1,7 @@
 #include "window/labelcontrol.h"
 
+#include "window/fontfit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -59,6 +61,7 @@ void LabelControl::setCaption(const std::string &text)
     const bool wasEmpty = shown_.isEmpty();
     caption_ = text;
     shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    fitCaption();
     update();
     tellScreenReaders(QAccessible::NameChanged);
     // An empty label is nothing to read: screen readers skip it until it
@@ -97,7 +100,26 @@ void LabelControl::setVisible(bool visible)
 void LabelControl::setBorder(bool border)
 {
     border_ = border;
+    fitCaption();
     update();
+}
+
+void LabelControl::setDesignFont(const QFont &font)
+{
+    designFont_ = font;
+    fitsCaption_ = true;
+    fitCaption();
+}
+
+void LabelControl::fitCaption()
+{
+    if (!fitsCaption_)
+        return;
+    // The caption stands inside the border, as painted.
+    const QSize area = border_ ? size() - QSize(2, 2) : size();
+    const QFont font = fittedFont(designFont_, area, shown_);
+    if (font != this->font())
+        setFont(font);
 }
 
 void LabelControl::paintEvent(QPaintEvent *)

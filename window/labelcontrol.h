@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
+    // The caption's font as designed. Every caption is drawn in it, smaller
+    // only where a face standing in for the design's would not fit it.
+    void setDesignFont(const QFont &font);
     // Which element of the board the label is, for screen readers.
     enum class BoardPart { None, Side, Square };
     void setBoardPlace(BoardPart part, std::int16_t index)
@@ -64,7 +68,10 @@ private:
     BoardPart part_ = BoardPart::None;
     std::int16_t index_ = 0;
     LabelControl *title_ = nullptr;
+    QFont designFont_;
+    bool fitsCaption_ = false;
 
+    void fitCaption();
     void stateChanged();
     void tellScreenReaders(QAccessible::Event change);
 };

@@ -3,6 +3,7 @@
 #include "rules/board.h"
 #include "window/announcer.h"
 #include "window/design.h"
+#include "window/fontfit.h"
 #include "window/identity.h"
 #include "window/labelcontrol.h"
 #include "window/shapecontrol.h"
@@ -235,7 +236,7 @@ void LoadedWindow::buildControls()
         auto *label = new LabelControl(clientArea_);
         label->setObjectName(qs(labelDesign.name));
         label->setGeometry(pixelRect(labelDesign.rect));
-        label->setFont(designFont(labelDesign.font));
+        label->setDesignFont(designFont(labelDesign.font));
         label->setCaption(std::string(labelDesign.caption));
         if (labelDesign.foreColor)
             label->setForeColor(*labelDesign.foreColor);
@@ -263,7 +264,7 @@ void LoadedWindow::buildControls()
         auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
         button->setObjectName(qs(buttonDesign.name));
         button->setGeometry(pixelRect(buttonDesign.rect));
-        button->setFont(designFont(buttonDesign.font));
+        button->setFont(fittedFont(designFont(buttonDesign.font), captionArea(*button), button->text()));
         button->setAutoDefault(false);
         this->*member(ButtonMembers, buttonDesign.name) = button;
     }
