@@ -30,8 +30,8 @@ grep -q 'libqt6widgets6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the Q
 grep -q 'libc6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the C library: $(field Depends)"
 # The design's faces always; the Wayland plugin, which Debian 12's Qt does
 # not bring, where it can be had.
-for font in fonts-liberation2 fonts-comic-neue; do
-    grep -q "\(^\|, \)$font\(,\|$\)" <<<"$(field Depends)" || fail "Depends lacks $font: $(field Depends)"
+for font in 'fonts-liberation (>= 1:2) | fonts-liberation2' fonts-comic-neue; do
+    grep -qF ", $font," <<<", $(field Depends)," || fail "Depends lacks $font: $(field Depends)"
 done
 grep -q "\(^\|, \)qt6-wayland\(,\|$\)" <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no extended description"
