@@ -99,6 +99,8 @@ void LabelControl::setVisible(bool visible)
 
 void LabelControl::setBorder(bool border)
 {
+    if (border == border_)
+        return;
     border_ = border;
     fitCaption();
     update();
