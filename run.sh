@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 
 play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
 test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
+# The stand-in font tests: DejaVu Sans, a face wider than the design's.
+test_packages+=(fonts-dejavu-core)
 # The packaging tests: the manual page, the icons, the Debian package and lintian.
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a Wayland

@@ -55,15 +55,25 @@ string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" nubo_date "${NUBO_RELEASE_DATE
 set(year ${CMAKE_MATCH_1})
 math(EXPR month "${CMAKE_MATCH_2}")
 math(EXPR day "${CMAKE_MATCH_3}")
-# Sakamoto's day of the week, 0 for Sunday.
-set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-math(EXPR index "${month} - 1")
-list(GET offsets ${index} offset)
+# Days since 1970-01-01 (Hinnant's days from civil, for years after 0).
 set(y ${year})
 if(month LESS 3)
     math(EXPR y "${y} - 1")
+    math(EXPR shifted "${month} + 9")
+else()
+    math(EXPR shifted "${month} - 3")
 endif()
-math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+math(EXPR era "${y} / 400")
+math(EXPR year_of_era "${y} - ${era} * 400")
+math(EXPR day_of_year "(153 * ${shifted} + 2) / 5 + ${day} - 1")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+math(EXPR nubo_release_days "${era} * 146097 + ${day_of_era} - 719468")
+# The release's midnight, UTC: the time stamp of every file in the package
+# unless the caller sets SOURCE_DATE_EPOCH.
+math(EXPR NUBO_RELEASE_EPOCH "${nubo_release_days} * 86400")
+# 1970-01-01 was a Thursday; 0 is Sunday.
+math(EXPR weekday "(${nubo_release_days} + 4) % 7")
+math(EXPR index "${month} - 1")
 set(weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(GET weekdays ${weekday} weekday)
@@ -130,8 +140,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the program links, worked out by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the window's design asks for; without them Qt picks others.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-comic-neue")
+# The faces the window's design asks for, small packages: with them the
+# window always looks as designed. Liberation 2 is fonts-liberation2 on
+# Debian 12 and fonts-liberation from Debian 13 on, where fonts-liberation2
+# is an empty transitional package. dpkg-shlibdeps adds the libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:2) | fonts-liberation2, fonts-comic-neue")
+# Debian 12's Qt does not bring its Wayland plugin, without which a Wayland
+# session runs the game through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Checks at `cpack` time that the build was configured for Debian's layout.
 set(NUBO_PACKAGED_BINDIR "${CMAKE_INSTALL_BINDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-checks.cmake.in ${PROJECT_BINARY_DIR}/cpack-checks.cmake @ONLY)

@@ -2,6 +2,8 @@
 
 #include "form/labelchanges.h"
 
+#include "qt/fontfit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -68,6 +70,7 @@ void LabelControl::setCaption(const std::string &text)
     const bool wasEmpty = shown_.isEmpty();
     caption_ = text;
     shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    fitCaption();
     update();
     form::LabelChanges::caption(*this, caption_);
     tellScreenReaders(QAccessible::NameChanged);
@@ -101,8 +104,29 @@ void LabelControl::setVisible(bool visible)
 
 void LabelControl::setBorder(bool border)
 {
+    if (border == border_)
+        return;
     border_ = border;
+    fitCaption();
     update();
+}
+
+void LabelControl::setDesignFont(const QFont &font)
+{
+    designFont_ = font;
+    fitsCaption_ = true;
+    fitCaption();
+}
+
+void LabelControl::fitCaption()
+{
+    if (!fitsCaption_)
+        return;
+    // The caption stands inside the border, as painted.
+    const QSize area = border_ ? size() - QSize(2, 2) : size();
+    const QFont font = fittedFont(designFont_, area, shown_);
+    if (font != this->font())
+        setFont(font);
 }
 
 void LabelControl::paintEvent(QPaintEvent *)

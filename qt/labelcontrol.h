@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
+    // The caption's font as designed. Every caption is drawn in it, smaller
+    // only where a face standing in for the design's would not fit it.
+    void setDesignFont(const QFont &font);
 
 signals:
     void clicked();
@@ -48,6 +52,10 @@ private:
     QString shown_;
     bool border_ = false;
     bool pressed_ = false;
+    QFont designFont_;
+    bool fitsCaption_ = false;
+
+    void fitCaption();
     void tellScreenReaders(QAccessible::Event change);
 };
 

@@ -3,6 +3,7 @@
 #include "form/design.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
+#include "qt/fontfit.h"
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/linecontrol.h"
@@ -223,7 +224,7 @@ void LoadedWindow::buildControls()
         auto *label = new LabelControl(clientArea_);
         label->setObjectName(qs(labelDesign.name));
         label->setGeometry(pixelRect(labelDesign.rect));
-        label->setFont(designFont(labelDesign.font));
+        label->setDesignFont(designFont(labelDesign.font));
         label->setCaption(std::string(labelDesign.caption));
         if (labelDesign.foreColor)
             label->setForeColor(*labelDesign.foreColor);
@@ -246,7 +247,7 @@ void LoadedWindow::buildControls()
         auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
         button->setObjectName(qs(buttonDesign.name));
         button->setGeometry(pixelRect(buttonDesign.rect));
-        button->setFont(designFont(buttonDesign.font));
+        button->setFont(fittedFont(designFont(buttonDesign.font), captionArea(*button), button->text()));
         button->setAutoDefault(false);
         if (!buttons_.empty())
             setTabOrder(buttons_.back(), button);

@@ -18,6 +18,9 @@ DESTDIR=$root cmake --install "$build" >/dev/null
 
 fail() { echo "check-install: $*" >&2; exit 1; }
 [ -x "$bindir/nubo" ] || fail "no $4/nubo"
+# The build's own search path goes with the install: an installed program
+# finds its libraries where the system keeps them.
+! readelf -d "$bindir/nubo" | grep -E '\((RPATH|RUNPATH)\)' || fail "the installed $4/nubo has a search path of its own"
 desktop=$datadir/applications/$id.desktop
 metainfo=$datadir/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no $desktop"

@@ -28,9 +28,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section is $(field Section)"
 grep -q 'libqt6widgets6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the Qt libraries: $(field Depends)"
 grep -q 'libc6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the C library: $(field Depends)"
-for font in fonts-liberation2 fonts-comic-neue; do
-    grep -q "$font" <<<"$(field Recommends)" || fail "Recommends lacks $font"
+# The design's faces always; the Wayland plugin, which Debian 12's Qt does
+# not bring, where it can be had.
+for font in 'fonts-liberation (>= 1:2) | fonts-liberation2' fonts-comic-neue; do
+    grep -qF ", $font," <<<", $(field Depends)," || fail "Depends lacks $font: $(field Depends)"
 done
+grep -q "\(^\|, \)qt6-wayland\(,\|$\)" <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no extended description"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
@@ -43,4 +46,8 @@ for path in usr/games/nubo usr/share/applications/$id.desktop usr/share/metainfo
 done
 outside=$(grep -v '^\./usr/\(games\|share\)\(/\|$\)\|^\./$\|^\./usr/$' <<<"$contents" || true)
 [ -z "$outside" ] || fail "the package installs outside /usr/games and /usr/share: $outside"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+! readelf -d "$tree/usr/games/nubo" | grep -E '\((RPATH|RUNPATH)\)' || fail "/usr/games/nubo has a search path of its own"
 echo "check-package: $(basename "$deb") holds the game as Debian lays it out"
