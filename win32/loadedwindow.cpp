@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 
 namespace win32ui {
 
@@ -140,8 +141,14 @@ LoadedWindow::~LoadedWindow()
         accessible_->disconnect();
         accessible_->Release();
     }
-    if (hwnd_)
+    if (hwnd_) {
+        const auto big = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
+        const auto small = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_SMALL, 0));
         DestroyWindow(hwnd_); // the buttons with it
+        for (HICON icon : {big, small})
+            if (icon)
+                DestroyIcon(icon);
+    }
     for (const MadeFont &font : fonts_)
         DeleteObject(font.handle);
 }
@@ -276,6 +283,16 @@ void LoadedWindow::applyDpi()
         SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
         SetWindowPos(buttons_[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The icons at this resolution's sizes, not stretched from another's.
+    for (const auto &[which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                               std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetricsForDpi(width, dpi_),
+                                                   GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
+        if (icon)
+            if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+                DestroyIcon(old);
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);
@@ -496,6 +513,19 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return LresultFromObject(IID_IAccessible, wParam, accessible_);
         }
         break;
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, the first button at first.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
+                focused_ = focus;
+        } else {
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (!buttons_.empty())
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        return 0;
     case WM_CLOSE:
         // A window already unloaded is gone as far as the player knows.
         if (attached_)

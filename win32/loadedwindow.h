@@ -101,6 +101,7 @@ private:
     };
     std::vector<MadeFont> fonts_;
     std::int16_t pressedSide_ = 0;
+    HWND focused_ = nullptr; // while the window is inactive
     ClientAccessible *accessible_ = nullptr;
     std::wstring announcement_;
     friend class ClientAccessible;
