@@ -1,3 +1,19 @@
+# What a Windows player downloads: `cpack -G ZIP` in the Windows build makes
+# nubo-VERSION-windows-x86_64.zip with the program, the README and the
+# licence. The Debian package below is for Linux alone.
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_NAME nubo)
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_PACKAGE_VENDOR "The Nubo team")
+    set(CPACK_PACKAGE_FILE_NAME nubo-${PROJECT_VERSION}-windows-x86_64)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
+endif()
+
 # The Debian binary package: `cpack -G DEB` in a build configured for the
 # package's layout, -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
 # (see README). It holds what `cmake --install` lays out, under /usr, plus

@@ -1,0 +1,574 @@
+// The real nubo.exe, played from outside under Windows (or Wine) as a player
+// plays it. One program, one group of checks per CTest test, chosen by its
+// first argument; the second names the program.
+
+#include "tests/win32/player.h"
+
+#include "form/design.h"
+#include "form/frmnubo.h"
+#include "form/narration.h"
+#include "rules/board.h"
+#include "tests/model.h"
+
+#include <dwmapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFF;
+constexpr std::uint32_t Black = 0x000000;
+constexpr std::uint32_t Blue = 0xFF0000;
+constexpr std::uint32_t RedColour = 0x0000FF;
+constexpr std::uint32_t GreenColour = 0x00C000;
+
+std::uint32_t colourOf(Model::Owner owner)
+{
+    return owner == Model::Red ? RedColour : owner == Model::Green ? GreenColour : White;
+}
+
+std::string shownName(Model::Owner owner)
+{
+    return owner == Model::Red ? "RED" : "GREEN";
+}
+
+int area(const RECT &r)
+{
+    return (r.right - r.left) * (r.bottom - r.top);
+}
+
+// What the board shows where the model has its sides and squares, and the
+// screen-reader names that say it; empty where all agree.
+std::string boardDifference(const Nubo &nubo, const Nubo::Capture &shot, const Model &model)
+{
+    for (int s = 1; s <= 60; ++s)
+        if (shot.at(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(s)))) != colourOf(model.side[s]))
+            return "side " + std::to_string(s) + " shows the wrong colour";
+    for (int q = 1; q <= 25; ++q)
+        if (shot.at(nubo.centreOf(design::squareRect(static_cast<std::int16_t>(q)))) != colourOf(model.square[q]))
+            return "square " + std::to_string(q) + " shows the wrong colour";
+    const RECT turn = nubo.pixels(design::Labels[2].rect);
+    if (!model.over()) {
+        const std::uint32_t wanted = model.redToMove ? RedColour : GreenColour;
+        const std::uint32_t other = model.redToMove ? GreenColour : RedColour;
+        if (shot.count(turn, wanted) == 0 || shot.count(turn, other) != 0)
+            return "the turn is not shown in " + shownName(model.mover()) + "'s colour";
+    } else if (shot.count(turn, Black) > area(turn) / 2) {
+        return "the turn box still shows at the end";
+    }
+    return {};
+}
+
+void checkBoard(const Nubo &nubo, const Model &model, const std::string &when)
+{
+    // The window paints once it has handled the move: wait for it.
+    std::string difference;
+    waitFor([&] {
+        difference = boardDifference(nubo, nubo.capture(), model);
+        return difference.empty();
+    }, std::chrono::seconds(20));
+    checks.check(difference.empty(), when + ": " + difference);
+    if (!nubo.readerReachable())
+        return;
+
+    for (int s = 1; s <= 60; ++s)
+        checks.equal(nubo.accName(nubo.sideChild(s)),
+                     narration::sideName(static_cast<std::int16_t>(s), model.side[s] != Model::Nobody,
+                                         static_cast<toolkit::Colour>(colourOf(model.side[s]))),
+                     when + ": what a reader hears of side " + std::to_string(s));
+    for (int q = 1; q <= 25; ++q)
+        checks.equal(nubo.accName(nubo.squareChild(q)),
+                     narration::squareName(static_cast<std::int16_t>(q), model.square[q] != Model::Nobody,
+                                           static_cast<toolkit::Colour>(colourOf(model.square[q]))),
+                     when + ": what a reader hears of square " + std::to_string(q));
+    checks.equal(nubo.accName(nubo.labelChild("lblScoreRed")), "RED Score: " + std::to_string(model.redScore),
+                 when + ": RED's score");
+    checks.equal(nubo.accName(nubo.labelChild("lblScoreGreen")), "GREEN Score: " + std::to_string(model.greenScore),
+                 when + ": GREEN's score");
+    if (model.over()) {
+        const std::string winner = model.redScore > model.greenScore ? "RED" : "GREEN";
+        checks.equal(nubo.accName(nubo.labelChild("lblWinner")), "Winner: " + winner, when + ": the winner");
+    } else {
+        checks.equal(nubo.accName(nubo.labelChild("lblTurn")), "Player Turn: " + shownName(model.mover()),
+                     when + ": whose turn");
+        checks.equal(nubo.accName(nubo.labelChild("lblWinner")), std::string(), when + ": no winner yet");
+    }
+}
+
+// The game as the model has it after these moves, played on the window.
+Model play(const Nubo &nubo, const std::vector<int> &moves, bool checkEach, const std::string &game)
+{
+    Model model;
+    int n = 0;
+    for (int s : moves) {
+        nubo.clickSide(s);
+        model.play(s);
+        ++n;
+        if (checkEach)
+            checkBoard(nubo, model, game + ", move " + std::to_string(n) + " (side " + std::to_string(s) + ")");
+    }
+    if (!checkEach)
+        checkBoard(nubo, model, game + " after " + std::to_string(n) + " moves");
+    return model;
+}
+
+RECT frameOf(HWND window)
+{
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
+        || frame.right <= frame.left)
+        GetWindowRect(window, &frame);
+    return frame;
+}
+
+// Centred on its screen's work area, frame included, within a pixel.
+bool centred(HWND window)
+{
+    const RECT frame = frameOf(window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT &work = monitor.rcWork;
+    const int dx = (frame.left - work.left) - (work.right - frame.right);
+    const int dy = (frame.top - work.top) - (work.bottom - frame.bottom);
+    return std::abs(dx) <= 1 && std::abs(dy) <= 1;
+}
+
+std::vector<std::string> menuShown(HWND window)
+{
+    std::vector<std::string> shown;
+    HMENU bar = GetMenu(window);
+    for (int m = 0; m < GetMenuItemCount(bar); ++m) {
+        wchar_t text[128] = {};
+        GetMenuStringW(bar, static_cast<UINT>(m), text, 128, MF_BYPOSITION);
+        shown.push_back(narrow(text));
+        HMENU popup = GetSubMenu(bar, m);
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_STATE;
+            GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info);
+            if (info.fType & MFT_SEPARATOR) {
+                shown.push_back("-");
+                continue;
+            }
+            GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+            std::string item = "  " + narrow(text);
+            if (info.fState & (MFS_DISABLED | MFS_CHECKED))
+                item += " (disabled or checked)";
+            shown.push_back(item);
+        }
+    }
+    return shown;
+}
+
+// ---------------------------------------------------------------------------
+
+void versionResource()
+{
+    std::vector<char> data(GetFileVersionInfoSizeW(Nubo::program.c_str(), nullptr));
+    if (!checks.check(!data.empty() && GetFileVersionInfoW(Nubo::program.c_str(), 0, static_cast<DWORD>(data.size()), data.data()),
+                      "the program carries version information"))
+        return;
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT size = 0;
+    if (checks.check(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &size) && fixed,
+                     "fixed version information")) {
+        checks.equal(fixed->dwFileVersionMS, 0x00010000ul, "numeric file version 1.0");
+        checks.equal(fixed->dwFileVersionLS, 0ul, "numeric file version .0.0");
+        checks.equal(fixed->dwProductVersionMS, 0x00010000ul, "numeric product version 1.0");
+        checks.equal(fixed->dwProductVersionLS, 0ul, "numeric product version .0.0");
+    }
+    struct Translation {
+        WORD language, codePage;
+    } *translation = nullptr;
+    if (checks.check(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &size)
+                         && size >= sizeof(Translation),
+                     "a translation")) {
+        checks.equal(translation->language, WORD(0x0409), "language U.S. English");
+        checks.equal(translation->codePage, WORD(0x04B0), "code page Unicode");
+    }
+    const std::pair<const wchar_t *, const char *> strings[] = {
+        {L"FileVersion", "1.00"},         {L"ProductVersion", "1.00"},
+        {L"ProductName", "Nubo"},         {L"InternalName", "Quarro's Nubo"},
+        {L"OriginalFilename", "Quarro's Nubo.exe"},
+    };
+    for (const auto &[key, wanted] : strings) {
+        wchar_t *value = nullptr;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+        const bool found = VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void **>(&value), &size) && value;
+        checks.equal(found ? narrow(value) : std::string("(missing)"), std::string(wanted), narrow(key));
+    }
+    // The icon and the manifest, read as the shell reads them.
+    HMODULE file = LoadLibraryExW(Nubo::program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!checks.check(file != nullptr, "the program file opens as resources"))
+        return;
+    checks.check(FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)) != nullptr, "an icon group");
+    HRSRC manifest = FindResourceW(file, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    if (checks.check(manifest != nullptr, "a manifest, type 24 id 1")) {
+        const char *text = static_cast<const char *>(LockResource(LoadResource(file, manifest)));
+        const std::string xml(text, SizeofResource(file, manifest));
+        checks.check(xml.find(">PerMonitorV2") != std::string::npos, "the manifest asks for per-monitor DPI, v2");
+        checks.check(xml.find(">true/pm<") != std::string::npos, "... with the older per-monitor setting beside it");
+        checks.check(xml.find("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a") != std::string::npos,
+                     "the manifest names Windows 10 and 11");
+    }
+    FreeLibrary(file);
+}
+
+void layout()
+{
+    Nubo nubo;
+    const HWND window = nubo.window();
+    if (!window)
+        return;
+    const UINT dpi = nubo.dpi();
+    std::printf("at %u dots per inch\n", dpi);
+    checks.equal(GetDpiForWindow(window), dpi, "the window knows the screen's resolution");
+
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    checks.equal(narrow(title), std::string(" Quarro's Nubo"), "the title, with its leading blank");
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    checks.check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) && (style & WS_MINIMIZEBOX),
+                 "a caption with the system menu and the minimise button");
+    checks.check(!(style & WS_THICKFRAME) && !(style & WS_MAXIMIZEBOX), "no sizing border and no maximise button");
+    RECT client{};
+    GetClientRect(window, &client);
+    checks.equal(client.right, MulDiv(418, static_cast<int>(dpi), 96), "client width");
+    checks.equal(client.bottom, MulDiv(346, static_cast<int>(dpi), 96), "client height");
+    checks.check(centred(window), "the window is centred on the work area, frame included");
+
+    const std::vector<std::string> wanted{"&File", "  New Game\tCtrl+N", "-", "  Exit\tCtrl+X",
+                                          "&Help", "  Rules of the Game\tCtrl+R", "-", "  About Nubo...\tCtrl+A"};
+    const std::vector<std::string> shown = menuShown(window);
+    std::string all;
+    for (const std::string &line : shown)
+        all += "[" + line + "]";
+    if (underWine() && GetMenuItemCount(GetMenu(window)) <= 0)
+        std::printf("NOT CHECKED: the menu's items and shortcuts: Wine lets no process read another's menus\n");
+    else
+        checks.check(shown == wanted, "the menu bar as designed, shortcuts beside the items: " + all);
+
+    // The push buttons: where the design puts them, in tab order, the focus
+    // on the first.
+    HWND newGame = nubo.button("New Game"), exitButton = nubo.button("Exit");
+    checks.check(newGame && exitButton, "both push buttons");
+    if (newGame && exitButton) {
+        for (const auto &[button, design] : {std::pair{newGame, design::Buttons[0]}, std::pair{exitButton, design::Buttons[1]}}) {
+            RECT r{};
+            GetWindowRect(button, &r);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+            const RECT w = nubo.pixels(design.rect);
+            checks.check(EqualRect(&r, &w), std::string(design.name) + " stands where designed");
+            checks.equal(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, long(BS_PUSHBUTTON),
+                         std::string(design.name) + " is a push button");
+        }
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        // Activation comes from the display a moment after the window shows.
+        waitFor([&] {
+            GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+            return gui.hwndFocus == newGame;
+        }, std::chrono::seconds(10));
+        if (!checks.check(gui.hwndFocus == newGame, "New Game has the focus"))
+            std::printf("focus %p, active %p, New Game %p, foreground %p\n", static_cast<void *>(gui.hwndFocus),
+                        static_cast<void *>(gui.hwndActive), static_cast<void *>(newGame),
+                        static_cast<void *>(GetForegroundWindow()));
+        checks.check(GetNextDlgTabItem(window, newGame, FALSE) == exitButton
+                         && GetNextDlgTabItem(window, exitButton, FALSE) == newGame,
+                     "Tab goes from New Game to Exit and back");
+    }
+
+    // What the screen shows at the start: the dots alone on the board.
+    Nubo::Capture shot;
+    waitFor([&] {
+        shot = nubo.capture();
+        return shot.at(nubo.centreOf(design::dotRect(36))) == Blue;
+    });
+    for (std::int16_t dot = 1; dot <= board::DotCount; ++dot)
+        if (!checks.equal(shot.at(nubo.centreOf(design::dotRect(dot))), Blue, "dot " + std::to_string(dot) + " is blue"))
+            break;
+    const RECT dot = nubo.pixels(design::dotRect(1));
+    checks.equal(shot.at({dot.left, dot.top}), White, "a dot is round: its corner is white");
+    Model fresh;
+    checks.equal(boardDifference(nubo, shot, fresh), std::string(), "a fresh board");
+    const RECT turn = nubo.pixels(design::Labels[2].rect);
+    checks.check(shot.count(turn, Black) > area(turn) / 2, "the turn box is black");
+    const design::LineDesign &line = design::TitleLine;
+    const int y = MulDiv(line.y1, static_cast<int>(dpi), 1440);
+    const int thickness = MulDiv(3, static_cast<int>(dpi), 96);
+    int dark = 0;
+    for (int dy = -thickness; dy <= thickness; ++dy)
+        dark += shot.at({MulDiv((line.x1 + line.x2) / 2, static_cast<int>(dpi), 1440), y + dy}) == Black;
+    checks.equal(dark, thickness, "the title line's thickness in pixels");
+    const RECT title0 = nubo.pixels(design::Labels[0].rect);
+    checks.check(shot.count(title0, Blue) > 0, "the title is blue");
+
+    for (const auto &[label, name] : !nubo.readerReachable() ? std::map<std::string, std::string>{} : std::map<std::string, std::string>{
+             {"lblTitle", "Quarro's Awesome Nubo Game"},
+             {"lblTurn", "Player Turn: RED"},
+             {"lblScoreRed", "RED Score: 0"},
+             {"lblScoreGreen", "GREEN Score: 0"},
+             {"lblWinner", ""}})
+        checks.equal(nubo.accName(nubo.labelChild(label)), name, "what a reader hears of " + label);
+
+    // Clicks: an undrawn side takes them anywhere in its rectangle; a dot,
+    // a gap or a square does not.
+    Model model;
+    const RECT side1 = nubo.pixels(design::sideRect(1));
+    nubo.click({side1.left, side1.top}); // its top left corner, inside its dot's reach
+    model.play(1);
+    checkBoard(nubo, model, "a click in a side's corner");
+    nubo.click(nubo.centreOf(design::dotRect(8)));
+    nubo.click(nubo.centreOf(design::squareRect(1)));
+    const RECT square1 = nubo.pixels(design::squareRect(1));
+    nubo.click({square1.left - 1, square1.top - 1}); // the gap between a square and its sides
+    nubo.click(nubo.centreOf(design::Labels[5].rect)); // RED's score
+    checkBoard(nubo, model, "clicks beside the sides");
+    // A press on one side and a release on another is no click.
+    const LPARAM on2 = MAKELPARAM(nubo.centreOf(design::sideRect(2)).x, nubo.centreOf(design::sideRect(2)).y);
+    const LPARAM on3 = MAKELPARAM(nubo.centreOf(design::sideRect(3)).x, nubo.centreOf(design::sideRect(3)).y);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_LBUTTONDOWN, MK_LBUTTON, on2, SMTO_NORMAL, 30000, &result);
+    SendMessageTimeoutW(window, WM_LBUTTONUP, 0, on3, SMTO_NORMAL, 30000, &result);
+    checkBoard(nubo, model, "a press and a release on different sides");
+    // The real mouse, through Windows' input.
+    nubo.mouseClick(nubo.centreOf(design::sideRect(60)));
+    model.play(60);
+    checkBoard(nubo, model, "a click of the mouse on side 60");
+}
+
+void wholeGames()
+{
+    Nubo nubo;
+    if (!nubo.window())
+        return;
+    // Games that end in each way, checked after every move.
+    const std::vector<int> redWins = findGame([](const Model &m, int) { return m.redScore > m.greenScore; });
+    const std::vector<int> greenWins = findGame([](const Model &m, int) { return m.greenScore > m.redScore; });
+    const std::vector<int> doubleFinish = findGame([](const Model &, int last) { return last == 2; });
+    int game = 0;
+    for (const std::vector<int> *moves : {&redWins, &greenWins, &doubleFinish}) {
+        ++game;
+        if (!checks.check(!moves->empty(), "a game of that kind exists"))
+            continue;
+        // Every side again at the end, each click refused.
+        std::vector<int> withRepeats = *moves;
+        withRepeats.insert(withRepeats.end(), moves->begin(), moves->begin() + 5);
+        play(nubo, withRepeats, true, "game " + std::to_string(game));
+        nubo.choose("mnuNewGame");
+        checks.check(nubo.waitForNewWindow(), "a new game after game " + std::to_string(game));
+        checkBoard(nubo, Model{}, "the new game after game " + std::to_string(game));
+    }
+}
+
+void commands()
+{
+    {
+        Nubo nubo;
+        if (!nubo.window())
+            return;
+        // New Game from the button, after the player moved the window.
+        play(nubo, shuffledSides(7), false, "a game");
+        SetWindowPos(nubo.window(), nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        waitFor([&] { return !centred(nubo.window()); });
+        HWND old = nubo.window();
+        nubo.mouseClick(nubo.centreOf(design::Buttons[0].rect));
+        checks.check(nubo.waitForNewWindow(), "New Game from the button builds a new window");
+        checks.check(!IsWindow(old) || !IsWindowVisible(old), "the old window is gone");
+        checks.check(centred(nubo.window()), "the new window is centred again");
+        checkBoard(nubo, Model{}, "after New Game from the button");
+
+        // Ctrl+N and File > New Game from the keyboard, in the middle of a game.
+        play(nubo, {1, 2, 6}, false, "three moves");
+        nubo.keys({'N'}, VK_CONTROL);
+        checks.check(nubo.waitForNewWindow(), "Ctrl+N builds a new window");
+        checkBoard(nubo, Model{}, "after Ctrl+N");
+        play(nubo, {1, 2, 6}, false, "three moves");
+        nubo.keys({'F'}, VK_MENU);
+        nubo.keys({VK_RETURN});
+        checks.check(nubo.waitForNewWindow(), "Alt+F, Enter builds a new window");
+        checkBoard(nubo, Model{}, "after File > New Game");
+
+        // Both boxes, from the menu, the keys and the menu by keyboard: the
+        // game goes on as it was.
+        Model model;
+        for (int s : {1, 6, 7, 12})
+            model.play(s);
+        play(nubo, {1, 6, 7, 12}, false, "a box filled");
+        struct Way {
+            const char *how;
+            std::function<void()> open;
+            std::string_view title, text;
+        };
+        const Way ways[] = {
+            {"mnuRules", [&] { nubo.choose("mnuRules"); }, form::RulesTitle, form::RulesText},
+            {"Ctrl+R", [&] { nubo.keys({'R'}, VK_CONTROL); }, form::RulesTitle, form::RulesText},
+            {"Alt+H, Enter", [&] { nubo.keys({'H'}, VK_MENU); nubo.keys({VK_RETURN}); }, form::RulesTitle, form::RulesText},
+            {"mnuAbout", [&] { nubo.choose("mnuAbout"); }, form::AboutTitle, form::AboutText},
+            {"Ctrl+A", [&] { nubo.keys({'A'}, VK_CONTROL); }, form::AboutTitle, form::AboutText},
+        };
+        for (const Way &way : ways) {
+            way.open();
+            HWND box = nubo.waitForBox();
+            if (!checks.check(box != nullptr, std::string(way.how) + " opens a box"))
+                continue;
+            const BoxSeen seen = readBox(box);
+            checks.equal(seen.title, std::string(way.title), std::string(way.how) + ": the box's title");
+            checks.equal(seen.text, std::string(way.text), std::string(way.how) + ": the box's text");
+            std::string buttons;
+            for (const std::string &b : seen.buttons)
+                buttons += "[" + b + "]";
+            checks.check(seen.buttons == std::vector<std::string>{"OK"} && !seen.icon,
+                         std::string(way.how) + ": one OK button and no icon: " + buttons + (seen.icon ? " and an icon" : ""));
+            checks.check(seen.owner == nubo.window() && !IsWindowEnabled(nubo.window()),
+                         std::string(way.how) + ": modal to the game's window");
+            // While it is open, the game takes nothing.
+            nubo.click(nubo.centreOf(design::sideRect(30)));
+            PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(nubo.centreOf(design::sideRect(31)).x, nubo.centreOf(design::sideRect(31)).y));
+            PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(nubo.centreOf(design::sideRect(31)).x, nubo.centreOf(design::sideRect(31)).y));
+            nubo.keys({'N'}, VK_CONTROL, box);
+            nubo.keys({'A'}, VK_CONTROL, box);
+            // Closed with a key too, so that the keys before reach it first.
+            nubo.keys({VK_RETURN}, 0, box);
+            waitFor([&] { return !IsWindow(box) && IsWindowEnabled(nubo.window()); });
+            checks.check(IsWindowEnabled(nubo.window()) && gameWindow(nubo.id()) == nubo.window(),
+                         std::string(way.how) + ": the same window takes input again");
+            checkBoard(nubo, model, std::string("after the box of ") + way.how);
+        }
+    }
+    // Exit, each way, in the middle of a game: status 0 at once. The close
+    // button ends the program too.
+    const std::pair<const char *, std::function<void(Nubo &)>> ends[] = {
+        {"the Exit button", [](Nubo &n) { n.mouseClick(n.centreOf(design::Buttons[1].rect)); }},
+        {"File > Exit", [](Nubo &n) { n.choose("mnuExit"); }},
+        {"Ctrl+X", [](Nubo &n) { n.keys({'X'}, VK_CONTROL); }},
+        {"the close button", [](Nubo &n) { PostMessageW(n.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto &[how, end] : ends) {
+        Nubo nubo;
+        if (!nubo.window())
+            continue;
+        play(nubo, {1, 2, 3}, false, how);
+        end(nubo);
+        checks.equal(nubo.waitForEnd(), 0, std::string(how) + " ends the program with status 0");
+    }
+}
+
+void badInput()
+{
+    Nubo nubo;
+    if (!nubo.window())
+        return;
+    Model model;
+    const std::vector<int> moves = shuffledSides(11);
+    const std::vector<int> first(moves.begin(), moves.begin() + 20);
+    for (int s : first)
+        model.play(s);
+    play(nubo, first, false, "twenty moves");
+
+    // Minimise and restore; off the screen and back; the resolution
+    // changing under it and back.
+    PostMessageW(nubo.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    waitFor([&] { return IsIconic(nubo.window()); });
+    PostMessageW(nubo.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    waitFor([&] { return !IsIconic(nubo.window()); });
+    checkBoard(nubo, model, "after minimise and restore");
+    SetWindowPos(nubo.window(), nullptr, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    nubo.click(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(moves[20]))));
+    model.play(moves[20]);
+    SetWindowPos(nubo.window(), nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    checkBoard(nubo, model, "a move while the window was off the screen");
+    const UINT dpi = nubo.dpi();
+    for (UINT next : {dpi * 3 / 2, dpi}) {
+        RECT frame{};
+        GetWindowRect(nubo.window(), &frame);
+        RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, static_cast<int>(next), 96),
+                       frame.top + MulDiv(frame.bottom - frame.top, static_cast<int>(next), 96)};
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(nubo.window(), WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested),
+                            SMTO_NORMAL, 30000, &result);
+        RECT client{};
+        GetClientRect(nubo.window(), &client);
+        checks.equal(client.right, MulDiv(6270, static_cast<int>(next), 1440),
+                     "the client area's width after a change to " + std::to_string(next) + " dots per inch");
+        checks.equal(client.bottom, MulDiv(5190, static_cast<int>(next), 1440),
+                     "the client area's height after a change to " + std::to_string(next) + " dots per inch");
+    }
+    checkBoard(nubo, model, "after the resolution changed and changed back");
+
+    // A second copy is a game of its own, and leaves this one as it was.
+    {
+        Nubo second;
+        if (second.window()) {
+            second.clickSide(1);
+            Model other;
+            other.play(1);
+            checkBoard(second, other, "the second copy");
+        }
+    }
+    SetForegroundWindow(nubo.window());
+    checkBoard(nubo, model, "after a second copy came and went");
+
+    // A close of the old window while New Game builds the new one: the
+    // old is gone already, and the new game stays.
+    HWND old = nubo.window();
+    PostMessageW(nubo.button("New Game"), BM_CLICK, 0, 0);
+    PostMessageW(old, WM_CLOSE, 0, 0);
+    PostMessageW(old, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(nubo.centreOf(design::sideRect(1)).x, nubo.centreOf(design::sideRect(1)).y));
+    PostMessageW(old, WM_LBUTTONUP, 0, MAKELPARAM(nubo.centreOf(design::sideRect(1)).x, nubo.centreOf(design::sideRect(1)).y));
+    checks.check(nubo.waitForNewWindow(), "New Game builds a new window");
+    waitFor([&] { return !IsWindow(old); });
+    checks.check(!IsWindow(old), "the old window is destroyed");
+    checks.check(nubo.running(), "a close of the unloaded window ends nothing");
+    checkBoard(nubo, Model{}, "the new game after a close of the old window");
+    // Keys and clicks in a heap, then the game goes on.
+    for (int i = 0; i < 20; ++i) {
+        PostMessageW(nubo.window(), WM_KEYDOWN, VK_SPACE, 0);
+        PostMessageW(nubo.window(), WM_MOUSEMOVE, 0, MAKELPARAM(i * 10, i * 10));
+        PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(i * 10, i * 10));
+    }
+    Model after;
+    after.play(5);
+    nubo.clickSide(5);
+    checkBoard(nubo, after, "a move after a heap of stray messages");
+    checks.check(nubo.running(), "the program still runs");
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    SetProcessDPIAware();
+    CoInitialize(nullptr);
+    if (argc < 3) {
+        std::printf("usage: tst_win32 resources|layout|games|commands|bad-input PROGRAM\n");
+        return 2;
+    }
+    // A program named by its Unix path runs from Wine's Z: drive.
+    Nubo::program = argv[2];
+    if (!Nubo::program.empty() && Nubo::program[0] == L'/') {
+        Nubo::program = L"Z:" + Nubo::program;
+        for (wchar_t &c : Nubo::program)
+            if (c == L'/')
+                c = L'\\';
+    }
+    const std::wstring group = argv[1];
+    if (group == L"resources")
+        versionResource();
+    else if (group == L"layout")
+        layout();
+    else if (group == L"games")
+        wholeGames();
+    else if (group == L"commands")
+        commands();
+    else if (group == L"bad-input")
+        badInput();
+    else
+        checks.check(false, "a group of checks named " + narrow(group));
+    return checks.report();
+}

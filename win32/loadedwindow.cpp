@@ -1,0 +1,546 @@
+#include "win32/loadedwindow.h"
+
+#include "form/design.h"
+#include "rules/board.h"
+#include "win32/accessibility.h"
+#include "win32/wide.h"
+
+#include <dwmapi.h>
+#include <oleacc.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <tuple>
+
+namespace win32ui {
+
+namespace {
+
+constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD ExStyle = WS_EX_CONTROLPARENT;
+
+int scaled(int twips, UINT dpi)
+{
+    // MulDiv rounds halves up, as design::pixels does at 96 dots per inch.
+    return MulDiv(twips, static_cast<int>(dpi), 1440);
+}
+
+// The first installed family of the design's choices for a face, found once.
+// A bitmap face is passed over: it cannot be drawn crisply at every size.
+std::wstring installedFamily(design::Face face)
+{
+    static const auto resolve = [](std::initializer_list<const wchar_t *> families) {
+        HDC dc = GetDC(nullptr);
+        std::wstring found;
+        for (const wchar_t *family : families) {
+            LOGFONTW wanted{};
+            wanted.lfCharSet = DEFAULT_CHARSET;
+            lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
+            bool scalable = false;
+            EnumFontFamiliesExW(
+                dc, &wanted,
+                [](const LOGFONTW *, const TEXTMETRICW *, DWORD type, LPARAM result) -> int {
+                    if (!(type & RASTER_FONTTYPE))
+                        *reinterpret_cast<bool *>(result) = true;
+                    return 1;
+                },
+                reinterpret_cast<LPARAM>(&scalable), 0);
+            if (scalable) {
+                found = family;
+                break;
+            }
+        }
+        ReleaseDC(nullptr, dc);
+        return found;
+    };
+    static const std::wstring handwriting = resolve({L"Comic Sans MS", L"Comic Neue", L"Comic Relief"});
+    static const std::wstring sansSerif =
+        resolve({L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans", L"Arial", L"DejaVu Sans"});
+    return face == design::Face::Handwriting ? handwriting : sansSerif;
+}
+
+HFONT makeFont(const design::Font &font, UINT dpi)
+{
+    LOGFONTW wanted{};
+    // The em in pixels, not the cell: the text keeps its size against the grid.
+    wanted.lfHeight = -static_cast<LONG>(font.points * dpi / 72 + 0.5);
+    wanted.lfWeight = FW_BOLD;
+    wanted.lfCharSet = ANSI_CHARSET;
+    wanted.lfOutPrecision = OUT_TT_PRECIS;
+    wanted.lfQuality = CLEARTYPE_QUALITY;
+    // Where neither face is installed, the family picks the nearest one.
+    wanted.lfPitchAndFamily = VARIABLE_PITCH | (font.face == design::Face::Handwriting ? FF_SCRIPT : FF_SWISS);
+    const std::wstring family = installedFamily(font.face);
+    lstrcpynW(wanted.lfFaceName, family.c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&wanted);
+}
+
+std::vector<design::MenuItemDesign> allItems()
+{
+    std::vector<design::MenuItemDesign> items;
+    for (const design::MenuDesign &menu : design::Menus)
+        items.insert(items.end(), menu.items.begin(), menu.items.end());
+    return items;
+}
+
+[[noreturn]] void failed(const char *what)
+{
+    throw toolkit::RuntimeError(std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")");
+}
+
+} // namespace
+
+void LoadedWindow::registerClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.lpszClassName = ClassName;
+    if (!RegisterClassExW(&windowClass))
+        failed("RegisterClassEx");
+}
+
+LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) : events_(std::move(events))
+{
+    buildControls();
+    buildBoard();
+    // Placed on the primary screen's work area first; centre() puts it in
+    // the middle once its size is known.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    hwnd_ = CreateWindowExW(ExStyle, ClassName, wide(design::Title).c_str(), Style, work.left, work.top,
+                            scaled(design::ClientArea.width, 96), scaled(design::ClientArea.height, 96),
+                            nullptr, menu, instance, this);
+    if (!hwnd_)
+        failed("CreateWindowEx");
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        HWND button = CreateWindowExW(
+            0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)), instance, nullptr);
+        if (!button)
+            failed("CreateWindowEx for a button");
+        buttons_.push_back(button);
+    }
+    dpi_ = GetDpiForWindow(hwnd_);
+    applyDpi();
+    centre();
+}
+
+LoadedWindow::~LoadedWindow()
+{
+    attached_ = false; // destroying it is no close by the player
+    if (accessible_) {
+        accessible_->disconnect();
+        accessible_->Release();
+    }
+    if (hwnd_) {
+        const auto big = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
+        const auto small = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_SMALL, 0));
+        DestroyWindow(hwnd_); // the buttons with it
+        for (HICON icon : {big, small})
+            if (icon)
+                DestroyIcon(icon);
+    }
+    for (const MadeFont &font : fonts_)
+        DeleteObject(font.handle);
+}
+
+void LoadedWindow::detach()
+{
+    attached_ = false;
+    pressedSide_ = 0;
+    if (GetCapture() == hwnd_)
+        ReleaseCapture();
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+void LoadedWindow::buildControls()
+{
+    for (const design::LabelDesign &labelDesign : design::Labels) {
+        auto label = std::make_unique<LabelControl>(
+            std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
+            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
+        label->setCaption(std::string(labelDesign.caption));
+        if (labelDesign.foreColor)
+            label->setForeColor(*labelDesign.foreColor);
+        if (labelDesign.backColor) {
+            label->setBackColor(*labelDesign.backColor);
+            label->setBackStyle(toolkit::Opaque);
+        }
+        label->setBorder(labelDesign.border);
+        labels_.push_back(std::move(label));
+    }
+}
+
+void LoadedWindow::buildBoard()
+{
+    // Squares and sides are labels designed opaque, cleared by the Load event.
+    auto boardLabel = [this](std::string name, const design::Rect &rect, toolkit::Colour colour) {
+        auto label = std::make_unique<LabelControl>(
+            std::move(name), rect, std::nullopt,
+            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
+        label->setBackColor(colour);
+        label->setBackStyle(toolkit::Opaque);
+        return label;
+    };
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
+        squares_.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")", design::squareRect(square),
+                                      design::SquareColour));
+        lblSquare.append(squares_.back().get());
+    }
+    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
+        sides_.push_back(
+            boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColour));
+        lblSide.append(sides_.back().get());
+    }
+}
+
+LabelControl &LoadedWindow::label(std::string_view name) const
+{
+    for (const auto &label : labels_)
+        if (label->name() == name)
+            return *label;
+    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+}
+
+HWND LoadedWindow::button(std::string_view name) const
+{
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i)
+        if (design::Buttons[i].name == name)
+            return buttons_[i];
+    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+}
+
+GameControls LoadedWindow::gameControls()
+{
+    return {lblSide,
+            lblSquare,
+            label("lblTurn"),
+            label("lblPlayerTurn"),
+            label("lblScoreRed"),
+            label("lblScoreGreen"),
+            label("lblWinner")};
+}
+
+RECT LoadedWindow::pixels(const design::Rect &rect) const
+{
+    const int left = scaled(rect.left, dpi_);
+    const int top = scaled(rect.top, dpi_);
+    return {left, top, left + scaled(rect.width, dpi_), top + scaled(rect.height, dpi_)};
+}
+
+std::int16_t LoadedWindow::sideAt(POINT point) const
+{
+    // Sides lie in front of everything they touch, so the first one whose
+    // rectangle holds the point is the one clicked.
+    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
+        const RECT area = pixels(design::sideRect(side));
+        if (PtInRect(&area, point))
+            return side;
+    }
+    return 0;
+}
+
+void LoadedWindow::clickSide(std::int16_t index)
+{
+    if (attached_ && events_.takesInput() && index >= 1 && index <= board::SideCount)
+        events_.sideClicked(index);
+}
+
+HFONT LoadedWindow::fontFor(const design::Font &font) const
+{
+    for (const MadeFont &made : fonts_)
+        if (made.font.face == font.face && made.font.points == font.points)
+            return made.handle;
+    return nullptr;
+}
+
+void LoadedWindow::applyDpi()
+{
+    std::vector<MadeFont> old = std::move(fonts_);
+    fonts_.clear();
+    auto need = [this](const design::Font &font) {
+        if (!fontFor(font)) {
+            HFONT handle = makeFont(font, dpi_);
+            if (!handle)
+                failed("CreateFontIndirect");
+            fonts_.push_back({font, handle});
+        }
+    };
+    for (const design::LabelDesign &label : design::Labels)
+        need(label.font);
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        need(design::Buttons[i].font);
+        const RECT area = pixels(design::Buttons[i].rect);
+        SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
+        SetWindowPos(buttons_[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The icons at this resolution's sizes, not stretched from another's.
+    for (const auto &[which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                               std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetricsForDpi(width, dpi_),
+                                                   GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
+        if (icon)
+            if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+                DestroyIcon(old);
+    }
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    fitClientArea(window.left, window.top);
+    for (const MadeFont &font : old)
+        DeleteObject(font.handle);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LoadedWindow::fitClientArea(int left, int top)
+{
+    const int width = scaled(design::ClientArea.width, dpi_);
+    const int height = scaled(design::ClientArea.height, dpi_);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, dpi_);
+    SetWindowPos(hwnd_, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps, or a frame that differs from what the system
+    // computed, shows in the client area: make up the difference.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height)
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void LoadedWindow::centre()
+{
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    // The frame as Windows draws it, without the invisible borders it adds
+    // around a window, where the desktop window manager says so.
+    RECT frame = window;
+    if (IsWindowVisible(hwnd_)) {
+        RECT bounds{};
+        if (SUCCEEDED(DwmGetWindowAttribute(hwnd_, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds))
+            && bounds.right > bounds.left)
+            frame = bounds;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT &work = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    // A window larger than the work area keeps its top left on it.
+    const int left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
+    const int top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
+    SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
+                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void LoadedWindow::show()
+{
+    ShowWindow(hwnd_, SW_SHOW);
+    centre();
+    SetForegroundWindow(hwnd_);
+    // The first button in tab order has the focus.
+    SetFocus(buttons_.front());
+    UpdateWindow(hwnd_);
+}
+
+void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change change)
+{
+    if (!hwnd_)
+        return; // still being built
+    const RECT area = pixels(label.rect());
+    InvalidateRect(hwnd_, &area, FALSE);
+    if (change == LabelControl::Change::Name && accessible_)
+        accessible_->nameChanged(label);
+}
+
+void LoadedWindow::announce(const std::wstring &sentence)
+{
+    announcement_ = sentence;
+    ClientAccessible::announced(hwnd_);
+}
+
+void LoadedWindow::paint(HDC target, const RECT &dirty)
+{
+    // Painted off screen and copied in one go, so nothing flickers.
+    const int width = dirty.right - dirty.left;
+    const int height = dirty.bottom - dirty.top;
+    if (width <= 0 || height <= 0)
+        return;
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetViewportOrgEx(dc, -dirty.left, -dirty.top, nullptr);
+
+    SetDCBrushColor(dc, colorRef(design::Background));
+    FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const int borderWidth = std::max(1, static_cast<int>(dpi_) / 96);
+    for (const auto &label : labels_)
+        label->paint(dc, pixels(label->rect()), fontFor(*label->font()), borderWidth);
+
+    // The line under the title, in front of it: centred on its y.
+    const design::LineDesign &line = design::TitleLine;
+    const int thickness = MulDiv(line.thickness, static_cast<int>(dpi_), 96);
+    const int y = scaled(line.y1, dpi_) - thickness / 2;
+    const RECT bar{scaled(line.x1, dpi_), y, scaled(line.x2, dpi_), y + thickness};
+    SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+
+    // Dots first, so that every side lies in front of the dots it touches.
+    SetDCBrushColor(dc, colorRef(design::DotColour));
+    SetDCPenColor(dc, colorRef(design::DotColour));
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {
+        const RECT area = pixels(design::dotRect(dot));
+        Ellipse(dc, area.left, area.top, area.right, area.bottom);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    for (const auto &square : squares_)
+        square->paint(dc, pixels(square->rect()), nullptr, borderWidth);
+    for (const auto &side : sides_)
+        side->paint(dc, pixels(side->rect()), nullptr, borderWidth);
+
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    BitBlt(target, dirty.left, dirty.top, width, height, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+LRESULT CALLBACK LoadedWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *window = static_cast<LoadedWindow *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto *window = reinterpret_cast<LoadedWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!window)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // Nothing reaches the object once its window is gone.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        window->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return window->handle(message, wParam, lParam);
+}
+
+LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc, ps.rcPaint);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // painting covers all of it
+    case WM_CTLCOLORBTN:
+        // The corners around a push button show the client area's white.
+        SetDCBrushColor(reinterpret_cast<HDC>(wParam), colorRef(design::Background));
+        return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+    case WM_LBUTTONDOWN:
+        pressedSide_ = attached_ && events_.takesInput() ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
+        if (pressedSide_)
+            SetCapture(hwnd_);
+        return 0;
+    case WM_LBUTTONUP: {
+        // A click is a press and a release of the left button on one side.
+        const std::int16_t pressed = pressedSide_;
+        pressedSide_ = 0;
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+        if (pressed && pressed == sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            clickSide(pressed);
+        return 0;
+    }
+    case WM_APP:
+        // A screen reader's default action on a side, posted by it.
+        clickSide(static_cast<std::int16_t>(wParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressedSide_ = 0;
+        return 0;
+    case WM_COMMAND: {
+        if (!attached_ || !events_.takesInput())
+            return 0;
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        static const std::vector<design::MenuItemDesign> items = allItems();
+        if (lParam && code == BN_CLICKED && id >= FirstButtonId
+            && id < FirstButtonId + static_cast<int>(design::Buttons.size()))
+            events_.command(design::Buttons[static_cast<std::size_t>(id - FirstButtonId)].name);
+        else if (!lParam && id >= FirstMenuItemId && id < FirstMenuItemId + static_cast<int>(items.size()))
+            events_.command(items[static_cast<std::size_t>(id - FirstMenuItemId)].name);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a screen of another resolution, or the resolution
+        // changed: everything is laid out again, and the game goes on.
+        dpi_ = HIWORD(wParam) ? HIWORD(wParam) : GetDpiForWindow(hwnd_);
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        applyDpi();
+        return 0;
+    }
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+            if (!accessible_)
+                accessible_ = new ClientAccessible(*this);
+            return LresultFromObject(IID_IAccessible, wParam, accessible_);
+        }
+        break;
+    case WM_ACTIVATE:
+        // Back to the control that had the focus, the first button at first.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
+                focused_ = focus;
+        } else {
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (!buttons_.empty())
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        return 0;
+    case WM_CLOSE:
+        // A window already unloaded is gone as far as the player knows.
+        if (attached_)
+            DestroyWindow(hwnd_);
+        return 0;
+    case WM_DESTROY:
+        if (attached_) {
+            attached_ = false;
+            events_.closed();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+} // namespace win32ui

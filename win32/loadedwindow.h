@@ -1,0 +1,114 @@
+#pragma once
+
+#include "rules/game.h"
+#include "rules/toolkit.h"
+#include "win32/labelcontrol.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <windows.h>
+
+namespace win32ui {
+
+class ClientAccessible;
+
+// What a loaded window hands on: a click on a side, a command by the design
+// name of its button or menu item, and the player closing the window.
+struct WindowEvents {
+    std::function<void(std::int16_t side)> sideClicked;
+    std::function<void(std::string_view control)> command;
+    std::function<void()> closed;
+    // False while a box is open: the window then takes no input.
+    std::function<bool()> takesInput;
+};
+
+// frmNubo's window as one load builds it from the design: the menu bar, the
+// labels and line around the board, the two push buttons and the board. It
+// lives from a load to the next unload and knows nothing of the game. The
+// labels, dots and line are painted by the window itself at its resolution.
+class LoadedWindow {
+public:
+    static constexpr const wchar_t *ClassName = L"frmNubo";
+    static void registerClass(HINSTANCE instance);
+
+    LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events);
+    ~LoadedWindow();
+    LoadedWindow(const LoadedWindow &) = delete;
+    LoadedWindow &operator=(const LoadedWindow &) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    UINT dpi() const { return dpi_; }
+
+    // From now on nothing of this window reaches a handler; it is hidden
+    // and waits to be destroyed.
+    void detach();
+    bool attached() const { return attached_; }
+
+    // Centres the window, frame included, on the work area of its screen.
+    void centre();
+    void show();
+
+    // The controls by their design names; a name the design does not have
+    // is a run-time error.
+    LabelControl &label(std::string_view name) const;
+    HWND button(std::string_view name) const;
+    GameControls gameControls();
+
+    const std::vector<std::unique_ptr<LabelControl>> &labels() const { return labels_; }
+    const std::vector<HWND> &buttons() const { return buttons_; }
+    LabelControl &side(std::int16_t index) const { return *sides_[static_cast<std::size_t>(index - 1)]; }
+    LabelControl &square(std::int16_t index) const { return *squares_[static_cast<std::size_t>(index - 1)]; }
+
+    // A design rectangle in pixels of the client area at this resolution.
+    RECT pixels(const design::Rect &rect) const;
+    // The side under a point of the client area, or 0.
+    std::int16_t sideAt(POINT point) const;
+    // Plays a click on a side, as a screen reader's default action does.
+    void clickSide(std::int16_t index);
+
+    // The sentence a screen reader hears next.
+    void announce(const std::wstring &sentence);
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void buildControls();
+    void buildBoard();
+    // Fonts, buttons and the window's size for the resolution dpi_.
+    void applyDpi();
+    void fitClientArea(int left, int top);
+    void paint(HDC dc, const RECT &dirty);
+    void labelChanged(const LabelControl &label, LabelControl::Change change);
+    HFONT fontFor(const design::Font &font) const;
+
+    HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
+    bool attached_ = true;
+    WindowEvents events_;
+    std::vector<std::unique_ptr<LabelControl>> labels_; // in the design's order, back to front
+    std::vector<std::unique_ptr<LabelControl>> squares_;
+    std::vector<std::unique_ptr<LabelControl>> sides_;
+    toolkit::LabelArray lblSide{"lblSide"};
+    toolkit::LabelArray lblSquare{"lblSquare"};
+    std::vector<HWND> buttons_;
+    struct MadeFont {
+        design::Font font;
+        HFONT handle;
+    };
+    std::vector<MadeFont> fonts_;
+    std::int16_t pressedSide_ = 0;
+    HWND focused_ = nullptr; // while the window is inactive
+    ClientAccessible *accessible_ = nullptr;
+    std::wstring announcement_;
+    friend class ClientAccessible;
+};
+
+// Ids of the commands: buttons and menu items by their place in the design.
+inline constexpr int FirstButtonId = 1000;
+inline constexpr int FirstMenuItemId = 2000;
+
+} // namespace win32ui

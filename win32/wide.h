@@ -1,0 +1,28 @@
+#pragma once
+
+// The shared code speaks UTF-8; Windows speaks UTF-16.
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace win32ui {
+
+inline std::wstring wide(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+    return result;
+}
+
+inline COLORREF colorRef(std::uint32_t colour)
+{
+    // The design's 0x00BBGGRR is Windows' own byte order.
+    return static_cast<COLORREF>(colour & 0xFFFFFF);
+}
+
+} // namespace win32ui

@@ -1,0 +1,159 @@
+#include "win32/win32windowsystem.h"
+
+#include "form/design.h"
+#include "form/frmnubo.h"
+#include "win32/wide.h"
+
+#include <cctype>
+#include <string>
+
+namespace win32ui {
+
+namespace {
+
+// "Ctrl+N" to its accelerator; nothing else is in the design.
+ACCEL accelerator(std::string_view shortcut, WORD command)
+{
+    constexpr std::string_view Ctrl = "Ctrl+";
+    if (shortcut.substr(0, Ctrl.size()) != Ctrl || shortcut.size() != Ctrl.size() + 1)
+        throw toolkit::RuntimeError("unknown shortcut '" + std::string(shortcut) + "'");
+    const auto key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(shortcut.back())));
+    return {FVIRTKEY | FCONTROL, key, command};
+}
+
+} // namespace
+
+Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
+{
+    LoadedWindow::registerClass(instance);
+    buildAccelerators();
+}
+
+Win32WindowSystem::~Win32WindowSystem()
+{
+    unloaded_.clear();
+    loaded_.reset();
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+}
+
+HMENU Win32WindowSystem::buildMenuBar() const
+{
+    HMENU bar = CreateMenu();
+    int id = FirstMenuItemId;
+    for (const design::MenuDesign &menu : design::Menus) {
+        HMENU popup = CreatePopupMenu();
+        for (const design::MenuItemDesign &item : menu.items) {
+            if (item.caption == "-") {
+                AppendMenuW(popup, MF_SEPARATOR, static_cast<UINT_PTR>(id), nullptr);
+            } else {
+                // The shortcut shows beside the item, after a tab.
+                std::string caption(item.caption);
+                if (!item.shortcut.empty())
+                    caption.append(1, '\t').append(item.shortcut);
+                AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), wide(caption).c_str());
+            }
+            ++id;
+        }
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), wide(menu.caption).c_str());
+    }
+    return bar;
+}
+
+void Win32WindowSystem::buildAccelerators()
+{
+    std::vector<ACCEL> table;
+    WORD id = FirstMenuItemId;
+    for (const design::MenuDesign &menu : design::Menus)
+        for (const design::MenuItemDesign &item : menu.items) {
+            if (!item.shortcut.empty())
+                table.push_back(accelerator(item.shortcut, id));
+            ++id;
+        }
+    accelerators_ = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
+}
+
+GameControls Win32WindowSystem::load(form::FrmNubo &form)
+{
+    WindowEvents events;
+    events.sideClicked = [&form](std::int16_t side) { form.deliver([&form, side] { form.sideClicked(side); }); };
+    // Every handler runs through the form's delivery, also those that end
+    // the program or only show a box.
+    events.command = [&form](std::string_view control) {
+        if (const form::FrmNubo::Handler handler = form::FrmNubo::clickHandler(control))
+            form.deliver(handler);
+    };
+    events.closed = [this, &form] {
+        // Closed from the title bar: the window is gone, and so is the game.
+        form.windowClosed();
+        if (loaded_)
+            bury(std::move(loaded_));
+        PostQuitMessage(0);
+    };
+    events.takesInput = [this] { return boxesOpen_ == 0; };
+    loaded_ = std::make_unique<LoadedWindow>(instance_, buildMenuBar(), std::move(events));
+    return loaded_->gameControls();
+}
+
+void Win32WindowSystem::unload()
+{
+    if (!loaded_)
+        return;
+    loaded_->detach();
+    bury(std::move(loaded_));
+}
+
+void Win32WindowSystem::bury(std::unique_ptr<LoadedWindow> window)
+{
+    unloaded_.push_back(std::move(window));
+    // Wakes the message loop, which then destroys it.
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+}
+
+void Win32WindowSystem::show()
+{
+    if (!loaded_)
+        throw toolkit::RuntimeError("frmNubo is not loaded");
+    loaded_->show();
+}
+
+void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title)
+{
+    // Modal to the game's window, which takes no input until it closes.
+    ++boxesOpen_;
+    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
+    --boxesOpen_;
+}
+
+void Win32WindowSystem::errorBox(std::string_view text)
+{
+    ++boxesOpen_;
+    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
+    --boxesOpen_;
+}
+
+void Win32WindowSystem::announce(const std::string &sentence)
+{
+    if (loaded_)
+        loaded_->announce(wide(sentence));
+}
+
+int Win32WindowSystem::run()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND window = loaded_ ? loaded_->hwnd() : nullptr;
+        const bool handled = window && (TranslateAcceleratorW(window, accelerators_, &message)
+                                        // Tab moves between the buttons.
+                                        || IsDialogMessageW(window, &message));
+        if (!handled) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        // Every handler of an unloaded window has returned by now.
+        unloaded_.clear();
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace win32ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "form/windowsystem.h"
+#include "win32/loadedwindow.h"
+
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+
+namespace win32ui {
+
+// frmNubo on the Win32 API: one window of the window class frmNubo per
+// load, the menu bar and shortcuts of the design, the message loop, and
+// Windows' message boxes.
+class Win32WindowSystem : public form::WindowSystem {
+public:
+    explicit Win32WindowSystem(HINSTANCE instance);
+    ~Win32WindowSystem() override;
+
+    GameControls load(form::FrmNubo &form) override;
+    void unload() override;
+    void show() override;
+    void msgBox(std::string_view prompt, std::string_view title) override;
+    void errorBox(std::string_view text) override;
+    void announce(const std::string &sentence) override;
+
+    // Delivers messages until the player closes the window; the status.
+    int run();
+
+private:
+    HMENU buildMenuBar() const;
+    void buildAccelerators();
+    // Windows unloaded while a handler of theirs may still be running are
+    // destroyed once the message being handled has returned.
+    void bury(std::unique_ptr<LoadedWindow> window);
+
+    HINSTANCE instance_;
+    HACCEL accelerators_ = nullptr;
+    std::unique_ptr<LoadedWindow> loaded_;
+    std::vector<std::unique_ptr<LoadedWindow>> unloaded_;
+    int boxesOpen_ = 0;
+};
+
+} // namespace win32ui
