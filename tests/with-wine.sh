@@ -25,6 +25,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || { echo "usage: $0 [--dpi N] [--] PROGRAM.exe [ARGS...]" >&2; exit 2; }
+case $1 in
+*/*) [ -f "$1" ] || { echo "ERROR: no program $1" >&2; exit 2; } ;;
+esac
 case $dpi in
 '') ;;
 *[!0-9]* | 0*) echo "ERROR: --dpi takes a whole number of dots per inch, not '$dpi'" >&2; exit 2 ;;
@@ -44,7 +47,7 @@ case $first$last in
 esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nubo-wine.XXXXXX") || exit 99
-xpid= ppid_=
+xpid= program=
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # until <seconds> <command>...: polls, ten times a second, for a state the
 # command tests; fails once the limit has passed.
@@ -64,7 +67,7 @@ stop() {
     wait "$1" 2>/dev/null
 }
 cleanup() {
-    stop "$ppid_"
+    stop "$program"
     # Ends every process of this prefix, and then its wineserver.
     if [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null
@@ -96,6 +99,7 @@ while ! $started; do
             started=true
             break
         fi
+        gone "$xpid" || { stop "$xpid"; echo "ERROR: Xvfb :$n did not come up in 30 s" >&2; exit 99; }
         wait "$xpid" 2>/dev/null
         xpid=
         grep -q 'already active\|server already running' "$work/xvfb.log" || {
@@ -114,8 +118,9 @@ export DISPLAY=":$(cat "$work/ready")"
 
 # The prefix. wine-mono, wine-gecko and desktop menu entries are left out:
 # no test needs them, and the menu entries would go into the user's home.
-# Booting without the display is faster (about 7 s against 10 s here).
-env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" timeout 300 wineboot -i \
+# Booting without the display is faster (about 7 s against 10 s here). The
+# limit leaves CTest's own (300 s) to the program.
+env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" timeout 200 wineboot -i \
     >"$work/wineboot.log" 2>&1 ||
     skip "Wine does not start: wineboot -i failed ($(tail -n 3 "$work/wineboot.log" | tr '\n' ' '))"
 if [ -n "$dpi" ]; then
@@ -132,8 +137,8 @@ timeout 60 wineserver -w
 
 # In the background, so that a signal to this script ends the run at once.
 WINEDLLOVERRIDES="winemenubuilder.exe=d" wine "$@" &
-ppid_=$!
-wait "$ppid_"
+program=$!
+wait "$program"
 status=$?
-ppid_=
+program=
 exit "$status"
