@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./run.sh play   installs what is missing, builds the game and starts it.
 # ./run.sh test   installs what is missing, builds and runs every test, then
-#                 builds with the sanitizers and runs every test again.
+#                 builds with the sanitizers and runs every test again, then
+#                 cross-builds the Windows program and its tests with MinGW-w64
+#                 and runs those under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +16,10 @@ test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a Wayland
 # compositor and an X server with a window manager to run the window on.
 test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
+# The rules' tests are on GoogleTest, built from its sources; the Windows
+# build uses MinGW-w64's compiler, and its tests run under Wine in an Xvfb.
+# (Debian 12 and 13 name these packages alike.)
+test_packages+=(googletest g++-mingw-w64-x86-64 wine wine64)
 
 missing() {
     local package
@@ -71,6 +77,9 @@ test)
         -DBUILD_TESTING=ON
     cmake --build build-sanitize --parallel "$jobs"
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+    # The Windows program and its tests, cross-built and run under Wine.
+    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DNUBO_WERROR=ON -DBUILD_TESTING=ON
+    ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
     ;;
 *)
     echo "usage: ./run.sh play | ./run.sh test" >&2

@@ -117,7 +117,7 @@ install(FILES ${PROJECT_BINARY_DIR}/debian/copyright
 
 # A stripped install (cmake --install --strip, and the package) also drops
 # the compiler's .comment and the .note section, as Debian's dh_strip does.
-if(CMAKE_STRIP)
+if(CMAKE_STRIP AND TARGET nubo)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
         set(nubo_installed "\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:nubo>")
     else()

@@ -1,33 +1,9 @@
 #include "fakeform.h"
 #include "rules/board.h"
 
-#include <QTest>
+#include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
-class RulesTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void loadClearsTheBoardAndGivesRedTheMove();
-    void firstMoveDrawsInRedAndPassesTheTurn();
-    void drawnSideIgnoresTheClick();
-    void noMoveAfterTheLastSquareIsFilled();
-    void squareGoesToThePlayerNotNamed_data();
-    void squareGoesToThePlayerNotNamed();
-    void oneSideCompletesTwoSquares();
-    void filledSquareIsNeverScoredAgain();
-    void squareTestReadsEverySideOfEverySquare();
-    void scoreCountsUpInDigits_data();
-    void scoreCountsUpInDigits();
-    void indexOutsideTheArrayIsARunTimeError_data();
-    void indexOutsideTheArrayIsARunTimeError();
-    void numbersBecomeText_data();
-    void numbersBecomeText();
-    void textThatIsNoNumberIsATypeMismatch_data();
-    void textThatIsNoNumberIsATypeMismatch();
-};
+#include <string>
 
 namespace {
 // Draws sides directly, as if earlier moves had drawn them.
@@ -38,47 +14,47 @@ void drawn(FakeForm &form, std::initializer_list<int> sides)
 }
 } // namespace
 
-void RulesTest::loadClearsTheBoardAndGivesRedTheMove()
+TEST(Rules, loadClearsTheBoardAndGivesRedTheMove)
 {
     FakeForm form; // every side and square opaque, as designed
     form.CurrentPlayer = "Green";
     form.SquaresFilled = 25;
     form.Form_Load();
     for (const FakeLabel &side : form.sides)
-        QCOMPARE(side.style, toolkit::Transparent);
+        EXPECT_EQ(side.style, toolkit::Transparent);
     for (const FakeLabel &square : form.squares)
-        QCOMPARE(square.style, toolkit::Transparent);
-    QCOMPARE(form.SquaresFilled, 0);
-    QCOMPARE(form.CurrentPlayer, "Red");
-    QCOMPARE(form.turn.text, "RED"); // left as designed
+        EXPECT_EQ(square.style, toolkit::Transparent);
+    EXPECT_EQ(form.SquaresFilled, 0);
+    EXPECT_EQ(form.CurrentPlayer, "Red");
+    EXPECT_EQ(form.turn.text, "RED"); // left as designed
 }
 
-void RulesTest::firstMoveDrawsInRedAndPassesTheTurn()
+TEST(Rules, firstMoveDrawsInRedAndPassesTheTurn)
 {
     FakeForm form;
     form.Form_Load();
     form.lblSide_Click(30);
-    QCOMPARE(form.side(30).style, toolkit::Opaque);
-    QCOMPARE(form.side(30).back, player::RedColour);
-    QCOMPARE(form.CurrentPlayer, "Green");
-    QCOMPARE(form.turn.text, "GREEN");
-    QCOMPARE(form.turn.fore, player::GreenColour);
-    QCOMPARE(form.SquareCompleted, false);
-    QCOMPARE(form.SquaresFilled, 0);
+    EXPECT_EQ(form.side(30).style, toolkit::Opaque);
+    EXPECT_EQ(form.side(30).back, player::RedColour);
+    EXPECT_EQ(form.CurrentPlayer, "Green");
+    EXPECT_EQ(form.turn.text, "GREEN");
+    EXPECT_EQ(form.turn.fore, player::GreenColour);
+    EXPECT_EQ(form.SquareCompleted, false);
+    EXPECT_EQ(form.SquaresFilled, 0);
 }
 
-void RulesTest::drawnSideIgnoresTheClick()
+TEST(Rules, aMoveOnADrawnSideIsIgnored)
 {
     FakeForm form;
     form.Form_Load();
     form.lblSide_Click(1);
     form.lblSide_Click(1);
-    QCOMPARE(form.side(1).back, player::RedColour);
-    QCOMPARE(form.CurrentPlayer, "Green");
-    QCOMPARE(form.turn.text, "GREEN");
+    EXPECT_EQ(form.side(1).back, player::RedColour);
+    EXPECT_EQ(form.CurrentPlayer, "Green");
+    EXPECT_EQ(form.turn.text, "GREEN");
 }
 
-void RulesTest::noMoveAfterTheLastSquareIsFilled()
+TEST(Rules, noMoveAfterTheLastSquareIsFilled)
 {
     // The board as a finished game leaves it, but for one side still open:
     // the count of filled squares alone says that the game is over.
@@ -89,66 +65,67 @@ void RulesTest::noMoveAfterTheLastSquareIsFilled()
     for (int side = 1; side <= 60; ++side)
         form.side(side).style = side == 30 ? toolkit::Transparent : toolkit::Opaque;
     form.lblSide_Click(30);
-    QCOMPARE(form.side(30).style, toolkit::Transparent);
-    QCOMPARE(form.CurrentPlayer, "Green");
-    QCOMPARE(form.turn.text, "RED");
-    QCOMPARE(form.winner.text, "");
-    QVERIFY(form.turn.visible && form.playerTurn.visible);
+    EXPECT_EQ(form.side(30).style, toolkit::Transparent);
+    EXPECT_EQ(form.CurrentPlayer, "Green");
+    EXPECT_EQ(form.turn.text, "RED");
+    EXPECT_EQ(form.winner.text, "");
+    EXPECT_TRUE(form.turn.visible && form.playerTurn.visible);
 }
 
-void RulesTest::squareGoesToThePlayerNotNamed_data()
+TEST(Rules, squareGoesToThePlayerNotNamed)
 {
-    QTest::addColumn<QString>("currentPlayer");
-    QTest::addColumn<bool>("greenScores");
-    QTest::newRow("Red: GREEN has just moved") << "Red" << true;
-    QTest::newRow("Green: RED has just moved") << "Green" << false;
-    QTest::newRow("red counts as GREEN to move") << "red" << false;
-    QTest::newRow("RED counts as GREEN to move") << "RED" << false;
-    QTest::newRow("empty counts as GREEN to move") << "" << false;
+    const struct {
+        const char *name;
+        const char *currentPlayer;
+        bool greenScores;
+    } rows[] = {
+        {"Red: GREEN has just moved", "Red", true},
+        {"Green: RED has just moved", "Green", false},
+        {"red counts as GREEN to move", "red", false},
+        {"RED counts as GREEN to move", "RED", false},
+        {"empty counts as GREEN to move", "", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeForm form;
+        form.Form_Load();
+        drawn(form, {49, 54, 55, 60});
+        form.CurrentPlayer = row.currentPlayer;
+        form.SquareCompleted = false;
+        form.CheckAllSquares();
+        EXPECT_EQ(form.square(25).style, toolkit::Opaque);
+        EXPECT_EQ(form.square(25).back, row.greenScores ? player::GreenColour : player::RedColour);
+        EXPECT_EQ(form.scoreGreen.text, row.greenScores ? "1" : "0");
+        EXPECT_EQ(form.scoreRed.text, row.greenScores ? "0" : "1");
+        EXPECT_EQ(form.SquaresFilled, 1);
+        EXPECT_TRUE(form.SquareCompleted);
+        EXPECT_EQ(form.CurrentPlayer, row.currentPlayer);
+        for (int square = 1; square < 25; ++square)
+            EXPECT_EQ(form.square(square).style, toolkit::Transparent) << "square " << square;
+    }
 }
 
-void RulesTest::squareGoesToThePlayerNotNamed()
-{
-    QFETCH(QString, currentPlayer);
-    QFETCH(bool, greenScores);
-    FakeForm form;
-    form.Form_Load();
-    drawn(form, {49, 54, 55, 60});
-    form.CurrentPlayer = currentPlayer.toStdString();
-    form.SquareCompleted = false;
-    form.CheckAllSquares();
-    QCOMPARE(form.square(25).style, toolkit::Opaque);
-    QCOMPARE(form.square(25).back, greenScores ? player::GreenColour : player::RedColour);
-    QCOMPARE(form.scoreGreen.text, greenScores ? "1" : "0");
-    QCOMPARE(form.scoreRed.text, greenScores ? "0" : "1");
-    QCOMPARE(form.SquaresFilled, 1);
-    QVERIFY(form.SquareCompleted);
-    QCOMPARE(form.CurrentPlayer, currentPlayer.toStdString());
-    for (int square = 1; square < 25; ++square)
-        QCOMPARE(form.square(square).style, toolkit::Transparent);
-}
-
-void RulesTest::oneSideCompletesTwoSquares()
+TEST(Rules, oneSideCompletesTwoSquares)
 {
     FakeForm form;
     form.Form_Load();
     drawn(form, {1, 6, 12, 2, 8, 13});
     form.lblSide_Click(7); // RED to move
-    QCOMPARE(form.square(1).style, toolkit::Opaque);
-    QCOMPARE(form.square(2).style, toolkit::Opaque);
-    QCOMPARE(form.square(1).back, player::RedColour);
-    QCOMPARE(form.square(2).back, player::RedColour);
-    QCOMPARE(form.scoreRed.text, "2");
-    QCOMPARE(form.scoreGreen.text, "0");
-    QCOMPARE(form.SquaresFilled, 2);
-    QVERIFY(form.SquareCompleted);
+    EXPECT_EQ(form.square(1).style, toolkit::Opaque);
+    EXPECT_EQ(form.square(2).style, toolkit::Opaque);
+    EXPECT_EQ(form.square(1).back, player::RedColour);
+    EXPECT_EQ(form.square(2).back, player::RedColour);
+    EXPECT_EQ(form.scoreRed.text, "2");
+    EXPECT_EQ(form.scoreGreen.text, "0");
+    EXPECT_EQ(form.SquaresFilled, 2);
+    EXPECT_TRUE(form.SquareCompleted);
     // One more turn for RED, not two.
-    QCOMPARE(form.CurrentPlayer, "Red");
-    QCOMPARE(form.turn.text, "RED");
-    QCOMPARE(form.turn.fore, player::RedColour);
+    EXPECT_EQ(form.CurrentPlayer, "Red");
+    EXPECT_EQ(form.turn.text, "RED");
+    EXPECT_EQ(form.turn.fore, player::RedColour);
 }
 
-void RulesTest::filledSquareIsNeverScoredAgain()
+TEST(Rules, filledSquareIsNeverScoredAgain)
 {
     FakeForm form;
     form.Form_Load();
@@ -158,15 +135,15 @@ void RulesTest::filledSquareIsNeverScoredAgain()
     form.CurrentPlayer = "Green";
     form.SquareCompleted = false;
     form.CheckAllSquares();
-    QCOMPARE(form.square(1).back, player::GreenColour);
-    QCOMPARE(form.scoreRed.text, "0");
-    QCOMPARE(form.SquaresFilled, 0);
-    QVERIFY(!form.SquareCompleted);
+    EXPECT_EQ(form.square(1).back, player::GreenColour);
+    EXPECT_EQ(form.scoreRed.text, "0");
+    EXPECT_EQ(form.SquaresFilled, 0);
+    EXPECT_FALSE(form.SquareCompleted);
 }
 
 // No early stop: every square reads its four sides and itself on every pass,
 // so an inner side is read twice and a border side once.
-void RulesTest::squareTestReadsEverySideOfEverySquare()
+TEST(Rules, squareTestReadsEverySideOfEverySquare)
 {
     FakeForm form;
     form.Form_Load();
@@ -175,94 +152,79 @@ void RulesTest::squareTestReadsEverySideOfEverySquare()
     for (int side = 1; side <= 60; ++side) {
         const board::SidePlace p = board::sidePlace(static_cast<std::int16_t>(side));
         const bool border = p.horizontal ? (p.row == 0 || p.row == 5) : (p.column == 0 || p.column == 5);
-        QCOMPARE(form.side(side).styleReads, border ? 1 : 2);
+        EXPECT_EQ(form.side(side).styleReads, border ? 1 : 2) << "side " << side;
         reads += form.side(side).styleReads;
     }
-    QCOMPARE(reads, 100);
+    EXPECT_EQ(reads, 100);
     for (const FakeLabel &square : form.squares)
-        QCOMPARE(square.styleReads, 1);
+        EXPECT_EQ(square.styleReads, 1);
 }
 
-void RulesTest::scoreCountsUpInDigits_data()
+TEST(Rules, scoreCountsUpInDigits)
 {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("0") << "0" << "1";
-    QTest::newRow("9") << "9" << "10";
-    QTest::newRow("24") << "24" << "25";
-    QTest::newRow("99") << "99" << "100";
-}
-
-void RulesTest::scoreCountsUpInDigits()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    FakeForm form;
-    form.Form_Load();
-    form.scoreRed.text = before.toStdString();
-    drawn(form, {1, 6, 7});
-    form.lblSide_Click(12);
-    QCOMPARE(QString::fromStdString(form.scoreRed.text), after);
-}
-
-void RulesTest::indexOutsideTheArrayIsARunTimeError_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::newRow("0") << 0;
-    QTest::newRow("61") << 61;
-    QTest::newRow("-1") << -1;
-}
-
-void RulesTest::indexOutsideTheArrayIsARunTimeError()
-{
-    QFETCH(int, index);
-    FakeForm form;
-    form.Form_Load();
-    try {
-        form.lblSide_Click(static_cast<std::int16_t>(index));
-        QFAIL("no run-time error");
-    } catch (const toolkit::RuntimeError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Control array element 'lblSide(%1)' does not exist").arg(index));
+    const struct {
+        const char *before;
+        const char *after;
+    } rows[] = {{"0", "1"}, {"9", "10"}, {"24", "25"}, {"99", "100"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.before);
+        FakeForm form;
+        form.Form_Load();
+        form.scoreRed.text = row.before;
+        drawn(form, {1, 6, 7});
+        form.lblSide_Click(12);
+        EXPECT_EQ(form.scoreRed.text, row.after);
     }
-    QCOMPARE(form.CurrentPlayer, "Red");
 }
 
-void RulesTest::numbersBecomeText_data()
+TEST(Rules, indexOutsideTheArrayIsARunTimeError)
 {
-    QTest::addColumn<double>("number");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative zero") << -0.0 << "0";
-    QTest::newRow("ten") << 10.0 << "10";
-    QTest::newRow("twenty-five") << 25.0 << "25";
-    QTest::newRow("negative") << -3.0 << "-3";
-    QTest::newRow("fraction") << 2.5 << "2.5";
-    QTest::newRow("large") << 1e20 << "1e+20";
+    for (int index : {0, 61, -1}) {
+        SCOPED_TRACE(index);
+        FakeForm form;
+        form.Form_Load();
+        try {
+            form.lblSide_Click(static_cast<std::int16_t>(index));
+            ADD_FAILURE() << "no run-time error";
+        } catch (const toolkit::RuntimeError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Control array element 'lblSide(" + std::to_string(index) + ")' does not exist");
+        }
+        EXPECT_EQ(form.CurrentPlayer, "Red");
+    }
 }
 
-void RulesTest::numbersBecomeText()
+TEST(Rules, numbersBecomeText)
 {
-    QFETCH(double, number);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(toolkit::numberToText(number)), text);
-    QCOMPARE(toolkit::textToNumber(text.toStdString()), number);
+    const struct {
+        const char *name;
+        double number;
+        const char *text;
+    } rows[] = {
+        {"zero", 0.0, "0"},
+        {"negative zero", -0.0, "0"},
+        {"ten", 10.0, "10"},
+        {"twenty-five", 25.0, "25"},
+        {"negative", -3.0, "-3"},
+        {"fraction", 2.5, "2.5"},
+        {"large", 1e20, "1e+20"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(toolkit::numberToText(row.number), row.text);
+        // Exact: each text reads back as the very number it was made from.
+        EXPECT_EQ(toolkit::textToNumber(row.text), row.number);
+    }
 }
 
-void RulesTest::textThatIsNoNumberIsATypeMismatch_data()
+TEST(Rules, textThatIsNoNumberIsATypeMismatch)
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "";
-    QTest::newRow("word") << "RED";
-    QTest::newRow("trailing text") << "12a";
-    QTest::newRow("sign alone") << "+";
+    const struct {
+        const char *name;
+        const char *text;
+    } rows[] = {{"empty", ""}, {"word", "RED"}, {"trailing text", "12a"}, {"sign alone", "+"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(toolkit::textToNumber(row.text), toolkit::RuntimeError);
+    }
 }
-
-void RulesTest::textThatIsNoNumberIsATypeMismatch()
-{
-    QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(toolkit::RuntimeError, toolkit::textToNumber(text.toStdString()));
-}
-
-QTEST_APPLESS_MAIN(RulesTest)
-#include "tst_rules.moc"
