@@ -16,13 +16,13 @@ double textToNumber(std::string_view text)
     };
     const char *first = text.data();
     const char *last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first; // from_chars takes a minus sign only
     // One sign at most, then a digit or the decimal point: from_chars alone
-    // would also take "inf" and "nan".
-    const char *digits = first != last && *first == '-' ? first + 1 : first;
+    // would also take "inf" and "nan", and takes no plus sign.
+    const char *digits = first != last && (*first == '+' || *first == '-') ? first + 1 : first;
     if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
         throw mismatch();
+    if (*first == '+')
+        ++first;
     double value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 namespace {
@@ -222,9 +224,44 @@ TEST(Rules, textThatIsNoNumberIsATypeMismatch)
     const struct {
         const char *name;
         const char *text;
-    } rows[] = {{"empty", ""}, {"word", "RED"}, {"trailing text", "12a"}, {"sign alone", "+"}};
+    } rows[] = {{"empty", ""},         {"word", "RED"},          {"trailing text", "12a"},
+                {"sign alone", "+"},   {"minus alone", "-"},     {"point alone", "."},
+                {"two signs", "+-5"},  {"infinity", "inf"},      {"negative infinity", "-inf"},
+                {"not a number", "nan"}, {"spelt out", "infinity"}, {"leading blank", " 5"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_THROW(toolkit::textToNumber(row.text), toolkit::RuntimeError);
     }
+}
+
+TEST(Rules, textWithOneSignOrAPointReadsAsItsNumber)
+{
+    const struct {
+        const char *text;
+        double number;
+    } rows[] = {{"+7", 7.0}, {"-0.5", -0.5}, {".5", 0.5}, {"-.5", -0.5}, {"1e3", 1000.0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(toolkit::textToNumber(row.text), row.number);
+    }
+}
+
+// Between an unload and the next load the rules have no labels to reach:
+// a handler that ran then would be a fault, and says so.
+TEST(Rules, theRulesWithoutALoadedWindowRaiseARunTimeError)
+{
+    FakeForm form;
+    form.Form_Load();
+    form.detach();
+    EXPECT_FALSE(form.isLoaded());
+    for (const auto &handler : {std::function<void()>([&] { form.lblSide_Click(1); }),
+                                std::function<void()>([&] { form.Form_Load(); })}) {
+        try {
+            handler();
+            ADD_FAILURE() << "no run-time error";
+        } catch (const toolkit::RuntimeError &error) {
+            EXPECT_EQ(std::string(error.what()), "frmNubo is not loaded");
+        }
+    }
+    EXPECT_EQ(form.side(1).style, toolkit::Transparent);
 }
