@@ -203,8 +203,10 @@ HRESULT ClientAccessible::get_accChild(VARIANT id, IDispatch **dispatch)
         return E_INVALIDARG;
     *dispatch = nullptr;
     const Child c = child(id);
+    // A button's own object is the system's push button: its client area,
+    // named by its caption, where its window's object says nothing under Wine.
     if (c.kind == Child::Button)
-        return AccessibleObjectFromWindow(window_->buttons()[c.index], static_cast<DWORD>(OBJID_WINDOW),
+        return AccessibleObjectFromWindow(window_->buttons()[c.index], static_cast<DWORD>(OBJID_CLIENT),
                                           IID_IDispatch, reinterpret_cast<void **>(dispatch));
     // The labels are simple elements, reached through this object.
     return c.kind == Child::None ? E_INVALIDARG : S_FALSE;

@@ -141,19 +141,23 @@ void Win32WindowSystem::announce(const std::string &sentence)
 int Win32WindowSystem::run()
 {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        HWND window = loaded_ ? loaded_->hwnd() : nullptr;
-        const bool handled = window && (TranslateAcceleratorW(window, accelerators_, &message)
-                                        // Tab moves between the buttons.
-                                        || IsDialogMessageW(window, &message));
-        if (!handled) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        // Every handler of an unloaded window has returned by now.
-        unloaded_.clear();
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatch(message);
     return static_cast<int>(message.wParam);
+}
+
+void Win32WindowSystem::dispatch(MSG &message)
+{
+    HWND window = loaded_ ? loaded_->hwnd() : nullptr;
+    const bool handled = window && (TranslateAcceleratorW(window, accelerators_, &message)
+                                    // Tab moves between the buttons.
+                                    || IsDialogMessageW(window, &message));
+    if (!handled) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // Every handler of an unloaded window has returned by now.
+    unloaded_.clear();
 }
 
 } // namespace win32ui

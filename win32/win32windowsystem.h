@@ -27,6 +27,8 @@ public:
 
     // Delivers messages until the player closes the window; the status.
     int run();
+    // Delivers one message taken from the queue, for a loop of its own.
+    void dispatch(MSG &message);
 
 private:
     HMENU buildMenuBar() const;
