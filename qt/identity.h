@@ -1,6 +1,7 @@
 #pragma once
 
-// Who the program is, and whether it has a screen to run on.
+// Who the program is: its name, version, desktop id and icon, and what the
+// application object needs before the first window.
 
 class QApplication;
 class QIcon;
@@ -18,16 +19,5 @@ void setIdentity(QApplication &app);
 void startUp(QApplication &app);
 // The blue disc with a white plus, at 16 and 32 pixels.
 QIcon icon();
-
-// False where nothing names a window system: on X11 and Wayland systems, no
-// DISPLAY, no WAYLAND_DISPLAY, no platform chosen by QT_QPA_PLATFORM or
-// -platform. Elsewhere the window system is always there.
-bool windowSystemReachable(int argc, char *argv[]);
-// Says so in one line on standard error; returns the exit status.
-int reportNoWindowSystem();
-
-// Whether the program runs on a Wayland compositor, where a window cannot
-// refuse a size, nor place itself.
-bool onWayland();
 
 } // namespace nubo

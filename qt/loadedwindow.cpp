@@ -5,6 +5,7 @@
 #include "qt/announcer.h"
 #include "qt/fontfit.h"
 #include "qt/identity.h"
+#include "qt/platform.h"
 #include "qt/labelcontrol.h"
 #include "qt/linecontrol.h"
 #include "qt/shapecontrol.h"

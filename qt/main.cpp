@@ -1,5 +1,6 @@
 #include "form/frmnubo.h"
 #include "qt/identity.h"
+#include "qt/platform.h"
 #include "qt/qtwindowsystem.h"
 #include "qt/startguard.h"
 

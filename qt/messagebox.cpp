@@ -1,6 +1,6 @@
 #include "qt/messagebox.h"
 
-#include "qt/identity.h"
+#include "qt/platform.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "qt/placement.h"
 
-#include "qt/identity.h"
+#include "qt/platform.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #include "form/frmnubo.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
-#include "qt/identity.h"
+#include "qt/platform.h"
 #include "qt/labelcontrol.h"
 #include "qt/loadedwindow.h"
 #include "qt/messagebox.h"

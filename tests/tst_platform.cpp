@@ -4,6 +4,7 @@
 // skips on the platform it is not meant for.
 
 #include "nubotest.h"
+#include "qt/platform.h"
 #include "qt/labelcontrol.h"
 
 #include <QDir>
