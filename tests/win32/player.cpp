@@ -245,7 +245,9 @@ void Nubo::keys(std::initializer_list<WORD> keys, WORD modifier, HWND to) const
 {
     const HWND target = to ? to : window_;
     SetForegroundWindow(target);
-    waitFor([&] { return GetForegroundWindow() == target; }, std::chrono::seconds(5));
+    // Keys go to the foreground window: to another, they would be lost.
+    if (!waitFor([&] { return GetForegroundWindow() == target; }))
+        checks.check(false, "the window to type at comes to the foreground");
     std::vector<INPUT> input;
     auto key = [&input](WORD vk, bool up) {
         INPUT i{};

@@ -273,7 +273,7 @@ void layout()
         waitFor([&] {
             GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
             return gui.hwndFocus == newGame;
-        }, std::chrono::seconds(10));
+        });
         if (!checks.check(gui.hwndFocus == newGame, "New Game has the focus"))
             std::printf("focus %p, active %p, New Game %p, foreground %p\n", static_cast<void *>(gui.hwndFocus),
                         static_cast<void *>(gui.hwndActive), static_cast<void *>(newGame),
