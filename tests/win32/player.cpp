@@ -150,8 +150,10 @@ bool Nubo::waitForNewWindow()
         found = gameWindow(process_.dwProcessId);
         return found && found != old && IsWindowEnabled(found);
     });
-    if (ok)
+    if (ok) {
         window_ = found;
+        told_ = 0; // a new window is laid out for the screen
+    }
     return ok;
 }
 
@@ -171,11 +173,34 @@ int Nubo::waitForEnd()
 
 UINT Nubo::dpi() const
 {
+    if (told_)
+        return told_;
     // The screen's resolution as this process sees it, not as the program says.
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     return static_cast<UINT>(dpi);
+}
+
+bool Nubo::changeResolution(UINT dpi, const RECT &suggested)
+{
+    // A pointer in a message sent to another process is not carried over
+    // (Windows and Wine marshal only the messages they know to hold one):
+    // the rectangle goes where the program can read it, as the system's own
+    // WM_DPICHANGED has it.
+    void *remote = VirtualAllocEx(process_.hProcess, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote)
+        return false;
+    bool sent = false;
+    if (WriteProcessMemory(process_.hProcess, remote, &suggested, sizeof suggested, nullptr)) {
+        DWORD_PTR result = 0;
+        sent = SendMessageTimeoutW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                   SMTO_NORMAL, 30000, &result) != 0;
+    }
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    if (sent)
+        told_ = dpi;
+    return sent;
 }
 
 RECT Nubo::pixels(const design::Rect &rect) const
@@ -220,7 +245,9 @@ void Nubo::keys(std::initializer_list<WORD> keys, WORD modifier, HWND to) const
 {
     const HWND target = to ? to : window_;
     SetForegroundWindow(target);
-    waitFor([&] { return GetForegroundWindow() == target; }, std::chrono::seconds(5));
+    // Keys go to the foreground window: to another, they would be lost.
+    if (!waitFor([&] { return GetForegroundWindow() == target; }))
+        checks.check(false, "the window to type at comes to the foreground");
     std::vector<INPUT> input;
     auto key = [&input](WORD vk, bool up) {
         INPUT i{};

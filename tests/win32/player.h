@@ -55,7 +55,12 @@ public:
     int waitForEnd();
     bool running() const;
 
+    // The resolution the window is laid out for: the screen's, or the last
+    // one changeResolution told it of.
     UINT dpi() const;
+    // WM_DPICHANGED as Windows sends it, the suggested frame in the
+    // program's own memory; false if it could not be delivered.
+    bool changeResolution(UINT dpi, const RECT &suggested);
     // A design rectangle in the client area's pixels, and in the screen's.
     RECT pixels(const design::Rect &rect) const;
     POINT centreOf(const design::Rect &rect) const;
@@ -103,6 +108,7 @@ public:
 private:
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
+    UINT told_ = 0; // the resolution of the last WM_DPICHANGED, 0 for none
     mutable IAccessible *accessible_ = nullptr;
     mutable HWND accessibleOf_ = nullptr;
 };

@@ -273,7 +273,7 @@ void layout()
         waitFor([&] {
             GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
             return gui.hwndFocus == newGame;
-        }, std::chrono::seconds(10));
+        });
         if (!checks.check(gui.hwndFocus == newGame, "New Game has the focus"))
             std::printf("focus %p, active %p, New Game %p, foreground %p\n", static_cast<void *>(gui.hwndFocus),
                         static_cast<void *>(gui.hwndActive), static_cast<void *>(newGame),
@@ -485,19 +485,23 @@ void badInput()
     checkBoard(nubo, model, "a move while the window was off the screen");
     const UINT dpi = nubo.dpi();
     for (UINT next : {dpi * 3 / 2, dpi}) {
+        const std::string at = std::to_string(next) + " dots per inch";
+        const UINT before = nubo.dpi();
         RECT frame{};
         GetWindowRect(nubo.window(), &frame);
-        RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, static_cast<int>(next), 96),
-                       frame.top + MulDiv(frame.bottom - frame.top, static_cast<int>(next), 96)};
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(nubo.window(), WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested),
-                            SMTO_NORMAL, 30000, &result);
-        RECT client{};
+        const RECT suggested{frame.left, frame.top,
+                             frame.left + MulDiv(frame.right - frame.left, static_cast<int>(next), static_cast<int>(before)),
+                             frame.top + MulDiv(frame.bottom - frame.top, static_cast<int>(next), static_cast<int>(before))};
+        if (!checks.check(nubo.changeResolution(next, suggested), "a change to " + at + " reaches the window"))
+            continue;
+        RECT client{}, now{};
         GetClientRect(nubo.window(), &client);
-        checks.equal(client.right, MulDiv(6270, static_cast<int>(next), 1440),
-                     "the client area's width after a change to " + std::to_string(next) + " dots per inch");
-        checks.equal(client.bottom, MulDiv(5190, static_cast<int>(next), 1440),
-                     "the client area's height after a change to " + std::to_string(next) + " dots per inch");
+        GetWindowRect(nubo.window(), &now);
+        checks.equal(client.right, MulDiv(6270, static_cast<int>(next), 1440), "the client area's width at " + at);
+        checks.equal(client.bottom, MulDiv(5190, static_cast<int>(next), 1440), "the client area's height at " + at);
+        checks.check(now.left == suggested.left && now.top == suggested.top,
+                     "the window stays where it was at " + at + ": " + std::to_string(now.left) + ", " + std::to_string(now.top));
+        checkBoard(nubo, model, "the game at " + at);
     }
     checkBoard(nubo, model, "after the resolution changed and changed back");
 
@@ -532,9 +536,13 @@ void badInput()
         PostMessageW(nubo.window(), WM_MOUSEMOVE, 0, MAKELPARAM(i * 10, i * 10));
         PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(i * 10, i * 10));
     }
+    // The click goes through the queue behind them, as the mouse's would: a
+    // click sent past the queue would meet a stray release in its middle.
     Model after;
     after.play(5);
-    nubo.clickSide(5);
+    const POINT on5 = nubo.centreOf(design::sideRect(5));
+    PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on5.x, on5.y));
+    PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(on5.x, on5.y));
     checkBoard(nubo, after, "a move after a heap of stray messages");
     checks.check(nubo.running(), "the program still runs");
 }
