@@ -329,7 +329,7 @@ bool Nubo::readerReachable() const
     if (SUCCEEDED(result) || !underWine() || result != E_NOINTERFACE)
         return true;
     if (!told)
-        std::printf("NOT CHECKED: what a screen reader hears: this Wine cannot pass IAccessible between processes\n");
+        std::printf("NOT CHECKED: what a screen reader hears: Wine gave no accessible object for the window to this process\n");
     told = true;
     return false;
 }
