@@ -166,7 +166,7 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
     // Centred on the screen, frame and all.
-    QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+    QVERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
     QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 

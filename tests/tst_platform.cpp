@@ -125,7 +125,7 @@ private slots:
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
     void onWaylandTheWindowNamesItsApplication();
-    void onX11TheFramedWindowIsCentredAtEveryLoad();
+    void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
 };
@@ -288,7 +288,7 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
     QVERIFY2(protocol.contains(appId), appId.constData());
 }
 
-void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
+void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
 {
     if (!onX11())
         QSKIP("needs X11");
@@ -299,10 +299,10 @@ void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
         LoadedWindow &w = load == 0 ? show(form) : form.loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY2(w.frameGeometry() != w.geometry(), "the window manager added no frame");
-        QTRY_VERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+        QTRY_VERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
         // The player moves it away; the next game comes back to the middle.
         w.move(w.pos() + QPoint(97, -53));
-        QTRY_VERIFY(!offCentre(w).isEmpty());
+        QTRY_VERIFY(!offItsPlace(w).isEmpty());
         form.cmdNewGame_Click();
     }
 }
