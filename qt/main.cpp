@@ -1,6 +1,7 @@
 #include "form/frmnubo.h"
 #include "qt/identity.h"
 #include "qt/qtwindowsystem.h"
+#include "qt/silentbus.h"
 #include "qt/startguard.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     if (!nubo::windowSystemReachable(argc, argv))
         return nubo::reportNoWindowSystem();
+    nubo::leaveOutSilentBuses();
     nubo::guardWindowSystemStart();
     QApplication app(argc, argv);
     nubo::windowSystemStarted();

@@ -7,14 +7,23 @@
 #include "qt/labelcontrol.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using namespace nubotest;
 
@@ -125,6 +134,8 @@ private slots:
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
     void onWaylandTheWindowNamesItsApplication();
+    void aBusThatNeverAnswersHoldsNoWindowBack_data();
+    void aBusThatNeverAnswersHoldsNoWindowBack();
     void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
@@ -286,6 +297,44 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
     QVERIFY(entry.endsWith(QLatin1String(".desktop")));
     const QByteArray appId = "set_app_id(\"" + entry.chopped(8).toUtf8() + "\")";
     QVERIFY2(protocol.contains(appId), appId.constData());
+}
+
+void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
+    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS");
+}
+
+void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system whose accessibility goes over the bus");
+    QFETCH(QString, variable);
+    // A socket that takes every connection and never says a word.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("silent")));
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(silent >= 0);
+    auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof where.sun_path);
+    std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
+    QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
+    QCOMPARE(::listen(silent, 16), 0);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, QStringLiteral("unix:path=") + QFile::decodeName(path));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
+    // The window comes up, takes its moves and closes.
+    QVERIFY2(program.waitForFinished(60000), "the program never got past its start");
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")), qPrintable(said));
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
