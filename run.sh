@@ -11,7 +11,8 @@ test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-util
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a Wayland
 # compositor and an X server with a window manager to run the window on.
-test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
+# xdotool presses the compositor's own keys.
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils xdotool)
 
 missing() {
     local package

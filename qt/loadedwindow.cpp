@@ -3,6 +3,7 @@
 #include "form/design.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
+#include "qt/compositorstates.h"
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/linecontrol.h"
@@ -124,6 +125,7 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Closing from the title bar unloads the window.
     setAttribute(Qt::WA_DeleteOnClose);
+    qtui::followCompositorStates(*this);
 
     // The client area keeps its designed size whatever size the window
     // takes. On Wayland a window must take the size that the compositor

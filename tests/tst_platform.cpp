@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -36,16 +37,26 @@ bool onX11()
 }
 
 // Asks for window states as a compositor's request would arrive, and waits
-// until they have come back as the window's state. Empty where they did.
+// until the window has them and draws again at the size they bring: the
+// whole screen when maximised or full screen (the test's compositor has no
+// panel). Empty where it did; else where the window stands instead, as
+// where the compositor, or the window itself, refuses them.
 QString request(QWidget &window, Qt::WindowStates states)
 {
     window.windowHandle()->setWindowStates(states);
-    if (!QTest::qWaitFor([&] { return window.windowState() == states; }, 5000))
-        return QStringLiteral("state %1 never came, the window is in %2")
+    const auto settled = [&] {
+        if (window.windowState() != states || !window.updatesEnabled())
+            return false;
+        return !(states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            || window.frameGeometry().size() == window.screen()->geometry().size();
+    };
+    if (!QTest::qWaitFor(settled, 5000))
+        return QStringLiteral("state %1 never came, the window is in %2 at %3x%4%5")
             .arg(int(states))
-            .arg(int(window.windowState()));
-    // The size a configure brings follows the state.
-    QTest::qWait(100);
+            .arg(int(window.windowState()))
+            .arg(window.width())
+            .arg(window.height())
+            .arg(window.updatesEnabled() ? QString() : QStringLiteral(", not drawing"));
     return {};
 }
 
@@ -65,27 +76,32 @@ QString clientAreaAsDesigned(const LoadedWindow &w)
 // Presses weston's own key bindings on the focused window in quick
 // succession, through the X server weston runs on: "M" (Super+Shift+M)
 // toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
-// Each key follows as soon as the window has a new state from the last one.
-// Empty where every key was answered.
+// Each key follows as soon as the compositor has taken the last one: it
+// passes on the release of a key it has bound, after acting on the press.
+// (A key need not bring a new state: weston decides from the state the
+// window last drew in.) Empty where every key was taken.
 QString pressQuickly(QWidget &window, const QString &keys)
 {
-    struct Answers : QObject {
+    struct Releases : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            count += event->type() == QEvent::WindowStateChange;
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                count += key == Qt::Key_M || key == Qt::Key_F;
+            }
             return false;
         }
-    } answers;
+    } releases;
     // The compositor's bindings act on the window with the keyboard focus.
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
         return QStringLiteral("the window never had the keyboard focus");
-    window.installEventFilter(&answers);
+    qApp->installEventFilter(&releases);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
     QString failed;
     for (const QChar key : keys) {
-        const int before = answers.count;
+        const int before = releases.count;
         QProcess xdotool;
         xdotool.setProcessEnvironment(environment);
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
@@ -94,12 +110,12 @@ QString pressQuickly(QWidget &window, const QString &keys)
             failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
             break;
         }
-        if (!QTest::qWaitFor([&] { return answers.count > before; }, 10000)) {
-            failed = QStringLiteral("no answer to %1 in state %2").arg(key).arg(int(window.windowState()));
+        if (!QTest::qWaitFor([&] { return releases.count > before; }, 10000)) {
+            failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
             break;
         }
     }
-    window.removeEventFilter(&answers);
+    qApp->removeEventFilter(&releases);
     return failed;
 }
 
