@@ -11,8 +11,7 @@ test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-util
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a Wayland
 # compositor and an X server with a window manager to run the window on.
-# xdotool presses the compositor's own keys.
-test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils xdotool)
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
 
 missing() {
     local package
