@@ -10,6 +10,7 @@
 #include "qt/shapecontrol.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -115,6 +116,13 @@ QFont designFont(const design::Font &font)
 
 } // namespace
 
+void LoadedWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
 LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmNubo"));
@@ -123,8 +131,7 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // No maximise button: the window has one size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // Closing from the title bar unloads the window.
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing from the title bar unloads the window (closed()).
     qtui::followCompositorStates(*this);
 
     // The client area keeps its designed size whatever size the window

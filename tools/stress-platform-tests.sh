@@ -4,7 +4,7 @@
 # processors this script may use, where timing faults show; prints how many
 # runs passed and failed. It is no test of the suite: it takes minutes.
 #
-#   tools/stress-platform-tests.sh [-n RUNS] [-l LOOPS] [-d :N] [-s SOCKET] [-k DIR] [BUILD]
+#   tools/stress-platform-tests.sh [-n RUNS] [-l LOOPS] [-d :N] [-s SOCKET] [-k DIR] [-x] [BUILD]
 #
 # -n RUNS   how many runs of each platform test (default 30)
 # -l LOOPS  how many busy loops (default: all but an eighth of the
@@ -13,19 +13,21 @@
 # -s NAME   the weston socket name (default: nubo-stress-PID)
 # -k DIR    where the output of every failed run is kept (default: a
 #           temporary directory, named at the end)
+# -x        leave out the run with weston's own key bindings
 # BUILD     the build directory (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-runs=30 loops= display= socket=nubo-stress-$$ keep=
-while getopts n:l:d:s:k: option; do
+runs=30 loops= display= socket=nubo-stress-$$ keep= keys=true
+while getopts n:l:d:s:k:x option; do
     case $option in
     n) runs=$OPTARG ;;
     l) loops=$OPTARG ;;
     d) display=$OPTARG ;;
     s) socket=$OPTARG ;;
     k) keep=$OPTARG ;;
-    *) sed -n '7,16p' "$0" >&2; exit 2 ;;
+    x) keys=false ;;
+    *) sed -n '7,17p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -59,7 +61,7 @@ x11=(tests/with-xvfb.sh ${display:+-d "$display"} -- env NUBO_WINDOW_MANAGER=ope
 keys=(tests/with-xvfb.sh ${display:+-d "$display"} -n -- tests/with-weston.sh -s "$socket" -b x11-backend.so --
     "$test" onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow)
 platforms=(wayland x11)
-command -v xdotool >/dev/null && platforms+=(keys)
+$keys && command -v xdotool >/dev/null && platforms+=(keys)
 passed=0 failed=0
 declare -A failures=([wayland]=0 [x11]=0 [keys]=0)
 for ((i = 1; i <= runs; i++)); do
