@@ -18,7 +18,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-runs=30 loops= display= socket=nubo-stress-$$ keep= keys=true
+runs=30 loops= display= socket=nubo-stress-$$ keep= with_keys=true
 while getopts n:l:d:s:k:x option; do
     case $option in
     n) runs=$OPTARG ;;
@@ -26,7 +26,7 @@ while getopts n:l:d:s:k:x option; do
     d) display=$OPTARG ;;
     s) socket=$OPTARG ;;
     k) keep=$OPTARG ;;
-    x) keys=false ;;
+    x) with_keys=false ;;
     *) sed -n '7,17p' "$0" >&2; exit 2 ;;
     esac
 done
@@ -61,7 +61,7 @@ x11=(tests/with-xvfb.sh ${display:+-d "$display"} -- env NUBO_WINDOW_MANAGER=ope
 keys=(tests/with-xvfb.sh ${display:+-d "$display"} -n -- tests/with-weston.sh -s "$socket" -b x11-backend.so --
     "$test" onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow)
 platforms=(wayland x11)
-$keys && command -v xdotool >/dev/null && platforms+=(keys)
+$with_keys && command -v xdotool >/dev/null && platforms+=(keys)
 passed=0 failed=0
 declare -A failures=([wayland]=0 [x11]=0 [keys]=0)
 for ((i = 1; i <= runs; i++)); do
