@@ -9,9 +9,9 @@ play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
 test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
 # The packaging tests: the manual page, the icons, the Debian package and lintian.
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
-# The tests also need Qt's private accessibility interface, a Wayland
+# The tests also need Qt's private accessibility interface, a session bus, a Wayland
 # compositor and an X server with a window manager to run the window on.
-test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils dbus-daemon)
 
 missing() {
     local package

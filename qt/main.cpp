@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     nubo::guardWindowSystemStart();
     QApplication app(argc, argv);
     nubo::windowSystemStarted();
+    nubo::leaveOutSilentBusOfTheDisplay();
     nubo::startUp(app);
     QtWindowSystem windowSystem;
     form::FrmNubo frmNubo(windowSystem);

@@ -1,6 +1,14 @@
 #include "qt/silentbus.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
+
+#if defined(NUBO_HAVE_XCB) && QT_CONFIG(xcb)
+#define NUBO_READS_THE_DISPLAY
+#include <xcb/xcb.h>
+
+#include <memory>
+#endif
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <poll.h>
@@ -129,6 +137,15 @@ Greeting greetBus(const char *addresses)
     return Greeting::Unreachable;
 }
 
+void leaveOutAccessibilityBus()
+{
+    // Set, the variable stands for every other way to the bus; one that
+    // cannot be reached makes Qt give up on it at once.
+    ::setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    std::fputs("nubo: the accessibility bus does not answer; running without it, so screen readers cannot "
+               "reach the game\n", stderr);
+}
+
 } // namespace
 
 void leaveOutSilentBuses()
@@ -142,18 +159,49 @@ void leaveOutSilentBuses()
                    "reach the game\n", stderr);
     }
     const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility && *accessibility && greetBus(accessibility) == Greeting::Silent) {
-        // Set, the variable stands for every other way to the bus; one that
-        // cannot be reached makes Qt give up on it at once.
-        ::setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        std::fputs("nubo: the accessibility bus does not answer; running without it, so screen readers cannot "
-                   "reach the game\n", stderr);
-    }
+    if (accessibility && *accessibility && greetBus(accessibility) == Greeting::Silent)
+        leaveOutAccessibilityBus();
+}
+
+void leaveOutSilentBusOfTheDisplay()
+{
+#if defined(NUBO_READS_THE_DISPLAY)
+    // Qt asks the display only where no variable names the bus and a session
+    // bus is there to ask first.
+    const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (accessibility && *accessibility)
+        return;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const char name[] = "AT_SPI_BUS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
+    if (!screen || !atom || atom->atom == XCB_ATOM_NONE)
+        return;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+                               nullptr),
+        &std::free);
+    if (!property || property->format != 8 || xcb_get_property_value_length(property.get()) <= 0)
+        return;
+    const std::string address(static_cast<const char *>(xcb_get_property_value(property.get())),
+                              static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+    if (greetBus(address.c_str()) == Greeting::Silent)
+        leaveOutAccessibilityBus();
+#endif
 }
 
 #else
 
 void leaveOutSilentBuses()
+{
+}
+
+void leaveOutSilentBusOfTheDisplay()
 {
 }
 

@@ -12,4 +12,10 @@ namespace nubo {
 // they are.
 void leaveOutSilentBuses();
 
+// Once the application object exists and before anything asks for
+// accessibility: an X server can name the accessibility bus too (the root
+// window's AT_SPI_BUS), which Qt asks when a session bus answers. One that
+// does not answer is left out in the same way.
+void leaveOutSilentBusOfTheDisplay();
+
 } // namespace nubo

@@ -51,6 +51,7 @@ int main(int argc, char *argv[])
 {
     nubo::leaveOutSilentBuses();
     QApplication app(argc, argv);
+    nubo::leaveOutSilentBusOfTheDisplay();
     nubo::startUp(app);
     const char *action = argc > 1 ? argv[1] : "";
     nubotest::Form frmNubo;

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -317,9 +318,12 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
 
 void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack_data()
 {
+    // Where the silent bus is named: a variable, or the X server's root
+    // window property, which is asked where a session bus answers.
     QTest::addColumn<QString>("variable");
     QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
     QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS");
+    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS");
 }
 
 void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
@@ -341,9 +345,31 @@ void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
     QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
     QCOMPARE(::listen(silent, 16), 0);
 
-    QProcess program;
+    const QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(variable, QStringLiteral("unix:path=") + QFile::decodeName(path));
+    QProcess sessionBus;
+    bool propertySet = false;
+    auto removeProperty = qScopeGuard([&] {
+        if (propertySet)
+            QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), variable});
+    });
+    if (variable == u"AT_SPI_BUS") {
+        if (!onX11())
+            QSKIP("an X server's property");
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a session bus that answers");
+        sessionBus.start(QStringLiteral("dbus-daemon"),
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY(sessionBus.waitForReadyRead(30000));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(sessionBus.readLine()).trimmed());
+        QCOMPARE(QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), variable,
+                                                             QStringLiteral("8s"), QStringLiteral("-set"), variable, address}),
+                 0);
+        propertySet = true;
+    } else {
+        environment.insert(variable, address);
+    }
+    QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
     // The window comes up, takes its moves and closes.
