@@ -1,6 +1,5 @@
 #include "qt/messagebox.h"
 
-#include "qt/compositorstates.h"
 #include "qt/identity.h"
 
 #include <QApplication>
@@ -34,7 +33,6 @@ void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, st
     // centred in a dialog whose layout asks only for a least size.
     QDialog window(owner);
     window.setWindowTitle(caption);
-    followCompositorStates(window);
     auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, &window);
     box->setWindowFlags(Qt::Widget);
     box->setTextFormat(Qt::PlainText);
