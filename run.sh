@@ -13,9 +13,9 @@ test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-util
 test_packages+=(fonts-dejavu-core)
 # The packaging tests: the manual page, the icons, the Debian package and lintian.
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
-# The tests also need Qt's private accessibility interface, a Wayland
+# The tests also need Qt's private accessibility interface, a session bus, a Wayland
 # compositor and an X server with a window manager to run the window on.
-test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils)
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils dbus-daemon)
 # The rules' tests are on GoogleTest, built from its sources; the Windows
 # build uses MinGW-w64's compiler, and its tests run under Wine in an Xvfb.
 # (Debian 12 and 13 name these packages alike.)

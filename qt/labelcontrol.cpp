@@ -149,7 +149,9 @@ void LabelControl::paintEvent(QPaintEvent *)
     }
     if (!shown_.isEmpty()) {
         painter.setPen(foreColor()); // the font is the label's already
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, shown_);
+        // The captions are English, left to right, also in a program laid out
+        // right to left (-reverse), where a trailing colon would lead.
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextForceLeftToRight, shown_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "form/design.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
+#include "qt/compositorstates.h"
 #include "qt/fontfit.h"
 #include "qt/identity.h"
 #include "qt/platform.h"
@@ -11,6 +12,7 @@
 #include "qt/shapecontrol.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -116,6 +118,13 @@ QFont designFont(const design::Font &font)
 
 } // namespace
 
+void LoadedWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
 LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmNubo"));
@@ -124,8 +133,8 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // No maximise button: the window has one size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // Closing from the title bar unloads the window.
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing from the title bar unloads the window (closed()).
+    qtui::followCompositorStates(*this);
 
     // The client area keeps its designed size whatever size the window
     // takes. On Wayland a window must take the size that the compositor

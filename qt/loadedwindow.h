@@ -53,6 +53,13 @@ public:
     // Tells screen readers what happens in the game; never seen.
     Announcer *announcer = nullptr;
 
+signals:
+    // Closed from its title bar (or its system menu), and hidden.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenus();
     void buildControls();

@@ -2,6 +2,7 @@
 #include "qt/identity.h"
 #include "qt/platform.h"
 #include "qt/qtwindowsystem.h"
+#include "qt/silentbus.h"
 #include "qt/startguard.h"
 
 #include <QApplication>
@@ -10,9 +11,11 @@ int main(int argc, char *argv[])
 {
     if (!nubo::windowSystemReachable(argc, argv))
         return nubo::reportNoWindowSystem();
+    nubo::leaveOutSilentBuses();
     nubo::guardWindowSystemStart();
     QApplication app(argc, argv);
     nubo::windowSystemStarted();
+    nubo::leaveOutSilentBusOfTheDisplay();
     nubo::startUp(app);
     QtWindowSystem windowSystem;
     form::FrmNubo frmNubo(windowSystem);

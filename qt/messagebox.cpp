@@ -43,6 +43,12 @@ void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, st
     auto *centring = new QGridLayout(&window);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(box, 0, 0, Qt::AlignCenter);
+    // The least size is set once, before the dialog is shown: a least size
+    // that followed the wrapped text would be sent to the compositor at any
+    // moment, with a commit that may come while a configure brings a size
+    // the window has not yet taken.
+    centring->setSizeConstraint(QLayout::SetNoConstraint);
+    window.setMinimumSize(window.sizeHint());
     QObject::connect(box, &QDialog::finished, &window, &QDialog::done);
     window.exec();
 }

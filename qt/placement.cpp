@@ -49,8 +49,13 @@ void centreOnScreen(QWidget &window)
     QScreen *screen = window.screen();
     if (!screen)
         return;
+    const QRect available = screen->availableGeometry();
     QRect frame(QPoint(), window.frameGeometry().size());
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(available.center());
+    // A window larger than the screen keeps its title bar and menu bar where
+    // the mouse reaches them: what does not fit hangs over the right and the
+    // bottom edge.
+    frame.moveTopLeft(QPoint(qMax(frame.left(), available.left()), qMax(frame.top(), available.top())));
     window.move(frame.topLeft()); // a window's position is its frame's
 }
 

@@ -6,6 +6,8 @@ namespace qtui {
 
 // Centres a top-level window on the available area of its screen, the whole
 // window as the player sees it, frame included, as far as the frame is known.
+// Where the window is wider or taller than that area, its frame's left or top
+// edge lies on the area's instead.
 void centreOnScreen(QWidget &window);
 
 // Centres a window that has just been shown. A window manager adds its frame

@@ -18,6 +18,7 @@
 QtWindowSystem::~QtWindowSystem()
 {
     delete loaded_.data();
+    delete retired_;
 }
 
 LoadedWindow &QtWindowSystem::loaded() const
@@ -29,11 +30,18 @@ LoadedWindow &QtWindowSystem::loaded() const
 
 GameControls QtWindowSystem::load(form::FrmNubo &form)
 {
+    delete retired_;
+    retired_ = nullptr;
     loaded_ = new LoadedWindow;
     connectHandlers(*loaded_, form);
-    // Closing from the title bar destroys the window; an unload disconnects
+    // Closing from the title bar unloads the window; an unload disconnects
     // this first.
-    connect(loaded_, &QObject::destroyed, this, [&form] { form.windowClosed(); });
+    connect(loaded_, &LoadedWindow::closed, this, [this, &form] {
+        LoadedWindow *window = loaded_.data();
+        loaded_.clear();
+        retire(window);
+        form.windowClosed();
+    });
     loaded_->adjustSize();
     // Centred on the screen at every load, wherever the last one stood.
     qtui::centreOnScreen(*loaded_);
@@ -56,6 +64,20 @@ void QtWindowSystem::unload()
     for (QObject *child : window->findChildren<QObject *>())
         child->disconnect(this);
     window->deleteLater();
+}
+
+void QtWindowSystem::retire(LoadedWindow *window)
+{
+    window->disconnect(this);
+    for (QObject *child : window->findChildren<QObject *>())
+        child->disconnect(this);
+    // A window closed from its title bar ends the program, which ends
+    // without destroying it: Qt 6.4's Wayland event thread may still be
+    // answering the compositor's "frame done" for a window for a moment
+    // after it is hidden, and would reach a destroyed one. Should a load
+    // follow, the closed window goes then.
+    delete retired_;
+    retired_ = window;
 }
 
 void QtWindowSystem::show()

@@ -9,7 +9,7 @@ class LoadedWindow;
 
 // frmNubo's window on Qt Widgets: each load builds a LoadedWindow from the
 // design and hands its controls' events to the form; the window lives until
-// the next unload.
+// the next unload, or, closed, until the next load.
 class QtWindowSystem : public QObject, public form::WindowSystem {
     Q_OBJECT
 
@@ -35,8 +35,10 @@ public:
 
 private:
     void connectHandlers(LoadedWindow &window, form::FrmNubo &form);
+    void retire(LoadedWindow *window);
 
     QPointer<LoadedWindow> loaded_;
+    LoadedWindow *retired_ = nullptr;
     Qt::WindowStates statesToKeep_;
     bool shownInThisEvent_ = false;
 };

@@ -12,6 +12,7 @@
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/messagebox.h"
+#include "qt/silentbus.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -48,7 +49,9 @@ void closeErrorBoxWhenItOpens(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    nubo::leaveOutSilentBuses();
     QApplication app(argc, argv);
+    nubo::leaveOutSilentBusOfTheDisplay();
     nubo::startUp(app);
     const char *action = argc > 1 ? argv[1] : "";
     nubotest::Form frmNubo;

@@ -27,14 +27,23 @@ bool activate(QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
-QString offCentre(const QWidget &window)
+QString offItsPlace(const QWidget &window)
 {
     const QRect frame = window.frameGeometry();
-    const QPoint off = frame.center() - window.screen()->availableGeometry().center();
-    if (qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1)
+    const QRect available = window.screen()->availableGeometry();
+    // Along each axis: centred where the frame fits, else from the near edge.
+    auto off = [](int start, int length, int areaStart, int areaLength) {
+        if (length > areaLength)
+            return start - areaStart;
+        return (2 * start + length) / 2 - (2 * areaStart + areaLength) / 2;
+    };
+    const int x = off(frame.x(), frame.width(), available.x(), available.width());
+    const int y = off(frame.y(), frame.height(), available.y(), available.height());
+    if (qAbs(x) <= 1 && qAbs(y) <= 1)
         return {};
-    return QStringLiteral("frame %1,%2 %3x%4 is %5,%6 off the centre")
-        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(off.x()).arg(off.y());
+    return QStringLiteral("frame %1,%2 %3x%4 is %5,%6 off its place on %7,%8 %9x%10")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(x).arg(y)
+        .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height());
 }
 
 void click(QWidget *widget, QPoint at)

@@ -40,9 +40,10 @@ LoadedWindow &show(Form &form);
 // whether it became active.
 [[nodiscard]] bool activate(QWidget &window);
 
-// Where the window stands off the centre of its screen's available area,
-// frame included; nothing where it is centred (within a pixel of rounding).
-QString offCentre(const QWidget &window);
+// Where the window stands off its place on its screen's available area, frame
+// included: centred where it fits, else its frame's left or top edge on the
+// area's; nothing where it stands there (within a pixel of rounding).
+QString offItsPlace(const QWidget &window);
 
 // A left click at a point of a widget (its centre by default), sent to the
 // window that holds it so that Qt finds the widget under the point itself.

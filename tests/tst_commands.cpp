@@ -121,7 +121,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     LoadedWindow *first = &show(form);
     QVERIFY(activate(*first));
     const Snapshot fresh = snapshot(form);
-    QVERIFY2(offCentre(*first).isEmpty(), qPrintable(offCentre(*first)));
+    QVERIFY2(offItsPlace(*first).isEmpty(), qPrintable(offItsPlace(*first)));
     const QRect designedPlace = first->geometry();
     const qsizetype controls = first->findChildren<QObject *>().size();
 
@@ -153,7 +153,7 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QCOMPARE(w.label("lblWinner").caption(), "");
     QVERIFY(w.label("lblTurn").isVisible() && w.label("lblPlayerTurn").isVisible());
     QCOMPARE(w.geometry(), designedPlace);
-    QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+    QVERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
     QCOMPARE(w.findChildren<QObject *>().size(), controls);
     QVERIFY(activate(w));
     QCOMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
@@ -175,7 +175,7 @@ void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
         QVERIFY(QTest::qWaitForWindowExposed(&form.loaded()));
         QVERIFY(snapshot(form) == fresh);
         QCOMPARE(form.loaded().geometry(), place);
-        QVERIFY2(offCentre(form.loaded()).isEmpty(), qPrintable(offCentre(form.loaded())));
+        QVERIFY2(offItsPlace(form.loaded()).isEmpty(), qPrintable(offItsPlace(form.loaded())));
         QCOMPARE(liveLoadedWindows(), 1);
         QVERIFY(activate(form.loaded()));
     }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -75,6 +76,7 @@ private slots:
     void labelsHaveTheirCaptionsColoursAndFonts_data();
     void labelsHaveTheirCaptionsColoursAndFonts();
     void paintedWindowShowsDotsAloneThenMoves();
+    void captionsReadLeftToRightWhateverTheLayoutDirection();
     void clicksOutsideTheSidesMakeNoMove_data();
     void clicksOutsideTheSidesMakeNoMove();
     void sidesLieInFrontOfTheirDots();
@@ -166,7 +168,7 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
     // Centred on the screen, frame and all.
-    QVERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+    QVERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
     QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
@@ -271,6 +273,30 @@ void DesignTest::paintedWindowShowsDotsAloneThenMoves()
     QCOMPARE(colourAt(image, 2775 + 67, 1125 + 217), Green);
     QCOMPARE(colourAt(image, 780 + 60, 1455 + 400), Black);
     QVERIFY(pixelsOf(image, twips(780, 1455, 1215, 495), Green) > 30);
+}
+
+void DesignTest::captionsReadLeftToRightWhateverTheLayoutDirection()
+{
+    // As -reverse lays out the program: the client area, captions and all,
+    // is painted as it is left to right ("Player Turn:", not ":Player Turn").
+    Form form;
+    const QImage leftToRight = grabClientArea(show(form));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    form.cmdNewGame_Click(); // a window built in the reversed program
+    LoadedWindow &w = form.loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.layoutDirection(), Qt::RightToLeft);
+    for (const char *name : {"lblPlayerTurn", "lblRedScoreTitle", "lblGreenScoreTitle"})
+        QCOMPARE(w.label(name).layoutDirection(), Qt::LeftToRight);
+    const QImage reversed = grabClientArea(w);
+    QRect differs;
+    for (int y = 0; y < reversed.height(); ++y)
+        for (int x = 0; x < reversed.width(); ++x)
+            if (reversed.pixel(x, y) != leftToRight.pixel(x, y))
+                differs |= QRect(x, y, 1, 1);
+    QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("painted otherwise at %1,%2 %3x%4")
+                                               .arg(differs.x()).arg(differs.y()).arg(differs.width()).arg(differs.height())));
 }
 
 void DesignTest::clicksOutsideTheSidesMakeNoMove_data()

@@ -8,14 +8,25 @@
 #include "qt/labelcontrol.h"
 
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using namespace nubotest;
 
@@ -28,16 +39,26 @@ bool onX11()
 }
 
 // Asks for window states as a compositor's request would arrive, and waits
-// until they have come back as the window's state. Empty where they did.
+// until the window has them and draws again at the size they bring: the
+// whole screen when maximised or full screen (the test's compositor has no
+// panel). Empty where it did; else where the window stands instead, as
+// where the compositor, or the window itself, refuses them.
 QString request(QWidget &window, Qt::WindowStates states)
 {
     window.windowHandle()->setWindowStates(states);
-    if (!QTest::qWaitFor([&] { return window.windowState() == states; }, 5000))
-        return QStringLiteral("state %1 never came, the window is in %2")
+    const auto settled = [&] {
+        if (window.windowState() != states || !window.updatesEnabled())
+            return false;
+        return !(states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            || window.frameGeometry().size() == window.screen()->geometry().size();
+    };
+    if (!QTest::qWaitFor(settled, 5000))
+        return QStringLiteral("state %1 never came, the window is in %2 at %3x%4%5")
             .arg(int(states))
-            .arg(int(window.windowState()));
-    // The size a configure brings follows the state.
-    QTest::qWait(100);
+            .arg(int(window.windowState()))
+            .arg(window.width())
+            .arg(window.height())
+            .arg(window.updatesEnabled() ? QString() : QStringLiteral(", not drawing"));
     return {};
 }
 
@@ -57,27 +78,32 @@ QString clientAreaAsDesigned(const LoadedWindow &w)
 // Presses weston's own key bindings on the focused window in quick
 // succession, through the X server weston runs on: "M" (Super+Shift+M)
 // toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
-// Each key follows as soon as the window has a new state from the last one.
-// Empty where every key was answered.
+// Each key follows as soon as the compositor has taken the last one: it
+// passes on the release of a key it has bound, after acting on the press.
+// (A key need not bring a new state: weston decides from the state the
+// window last drew in.) Empty where every key was taken.
 QString pressQuickly(QWidget &window, const QString &keys)
 {
-    struct Answers : QObject {
+    struct Releases : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            count += event->type() == QEvent::WindowStateChange;
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                count += key == Qt::Key_M || key == Qt::Key_F;
+            }
             return false;
         }
-    } answers;
+    } releases;
     // The compositor's bindings act on the window with the keyboard focus.
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
         return QStringLiteral("the window never had the keyboard focus");
-    window.installEventFilter(&answers);
+    qApp->installEventFilter(&releases);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
     QString failed;
     for (const QChar key : keys) {
-        const int before = answers.count;
+        const int before = releases.count;
         QProcess xdotool;
         xdotool.setProcessEnvironment(environment);
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
@@ -86,12 +112,12 @@ QString pressQuickly(QWidget &window, const QString &keys)
             failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
             break;
         }
-        if (!QTest::qWaitFor([&] { return answers.count > before; }, 10000)) {
-            failed = QStringLiteral("no answer to %1 in state %2").arg(key).arg(int(window.windowState()));
+        if (!QTest::qWaitFor([&] { return releases.count > before; }, 10000)) {
+            failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
             break;
         }
     }
-    window.removeEventFilter(&answers);
+    qApp->removeEventFilter(&releases);
     return failed;
 }
 
@@ -126,7 +152,9 @@ private slots:
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
     void onWaylandTheWindowNamesItsApplication();
-    void onX11TheFramedWindowIsCentredAtEveryLoad();
+    void aBusThatNeverAnswersHoldsNoWindowBack_data();
+    void aBusThatNeverAnswersHoldsNoWindowBack();
+    void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
 };
@@ -289,7 +317,70 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
     QVERIFY2(protocol.contains(appId), appId.constData());
 }
 
-void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
+void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack_data()
+{
+    // Where the silent bus is named: a variable, or the X server's root
+    // window property, which is asked where a session bus answers.
+    QTest::addColumn<QString>("variable");
+    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
+    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS");
+    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS");
+}
+
+void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system whose accessibility goes over the bus");
+    QFETCH(QString, variable);
+    // A socket that takes every connection and never says a word.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("silent")));
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(silent >= 0);
+    auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof where.sun_path);
+    std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
+    QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
+    QCOMPARE(::listen(silent, 16), 0);
+
+    const QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess sessionBus;
+    bool propertySet = false;
+    auto removeProperty = qScopeGuard([&] {
+        if (propertySet)
+            QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), variable});
+    });
+    if (variable == u"AT_SPI_BUS") {
+        if (!onX11())
+            QSKIP("an X server's property");
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a session bus that answers");
+        sessionBus.start(QStringLiteral("dbus-daemon"),
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY(sessionBus.waitForReadyRead(30000));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(sessionBus.readLine()).trimmed());
+        QCOMPARE(QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), variable,
+                                                             QStringLiteral("8s"), QStringLiteral("-set"), variable, address}),
+                 0);
+        propertySet = true;
+    } else {
+        environment.insert(variable, address);
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
+    // The window comes up, takes its moves and closes.
+    QVERIFY2(program.waitForFinished(60000), "the program never got past its start");
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")), qPrintable(said));
+}
+
+void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
 {
     if (!onX11())
         QSKIP("needs X11");
@@ -300,10 +391,10 @@ void PlatformTest::onX11TheFramedWindowIsCentredAtEveryLoad()
         LoadedWindow &w = load == 0 ? show(form) : form.loaded();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY2(w.frameGeometry() != w.geometry(), "the window manager added no frame");
-        QTRY_VERIFY2(offCentre(w).isEmpty(), qPrintable(offCentre(w)));
+        QTRY_VERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
         // The player moves it away; the next game comes back to the middle.
         w.move(w.pos() + QPoint(97, -53));
-        QTRY_VERIFY(!offCentre(w).isEmpty());
+        QTRY_VERIFY(!offItsPlace(w).isEmpty());
         form.cmdNewGame_Click();
     }
 }

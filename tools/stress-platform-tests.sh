@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the platform tests again and again while busy loops hold most of the
+# Runs the platform tests again and again (on Wayland, on X11, and with
+# weston's own key bindings where xdotool is there) while busy loops hold most of the
 # processors this script may use, where timing faults show; prints how many
 # runs passed and failed. It is no test of the suite: it takes minutes.
 #
-#   tools/stress-platform-tests.sh [-n RUNS] [-l LOOPS] [-d :N] [-s SOCKET] [-k DIR] [BUILD]
+#   tools/stress-platform-tests.sh [-n RUNS] [-l LOOPS] [-d :N] [-s SOCKET] [-k DIR] [-x] [BUILD]
 #
 # -n RUNS   how many runs of each platform test (default 30)
 # -l LOOPS  how many busy loops (default: all but an eighth of the
@@ -12,19 +13,21 @@
 # -s NAME   the weston socket name (default: nubo-stress-PID)
 # -k DIR    where the output of every failed run is kept (default: a
 #           temporary directory, named at the end)
+# -x        leave out the run with weston's own key bindings
 # BUILD     the build directory (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-runs=30 loops= display= socket=nubo-stress-$$ keep=
-while getopts n:l:d:s:k: option; do
+runs=30 loops= display= socket=nubo-stress-$$ keep= with_keys=true
+while getopts n:l:d:s:k:x option; do
     case $option in
     n) runs=$OPTARG ;;
     l) loops=$OPTARG ;;
     d) display=$OPTARG ;;
     s) socket=$OPTARG ;;
     k) keep=$OPTARG ;;
-    *) sed -n '6,15p' "$0" >&2; exit 2 ;;
+    x) with_keys=false ;;
+    *) sed -n '7,17p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -54,10 +57,15 @@ echo "stress: $runs runs of each platform test, $loops busy loops on $cpus proce
 
 wayland=(tests/with-weston.sh -s "$socket" -- "$test")
 x11=(tests/with-xvfb.sh ${display:+-d "$display"} -- env NUBO_WINDOW_MANAGER=openbox "$test")
+# weston's own key bindings, where its X11 backend and xdotool are there.
+keys=(tests/with-xvfb.sh ${display:+-d "$display"} -n -- tests/with-weston.sh -s "$socket" -b x11-backend.so --
+    "$test" onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow)
+platforms=(wayland x11)
+$with_keys && command -v xdotool >/dev/null && platforms+=(keys)
 passed=0 failed=0
-declare -A failures=([wayland]=0 [x11]=0)
+declare -A failures=([wayland]=0 [x11]=0 [keys]=0)
 for ((i = 1; i <= runs; i++)); do
-    for platform in wayland x11; do
+    for platform in "${platforms[@]}"; do
         declare -n command=$platform
         log=$keep/$platform-$i.log
         # A run that hangs fails too: timeout stops it and what it started.
@@ -73,8 +81,9 @@ for ((i = 1; i <= runs; i++)); do
     done
 done
 stop_loops
-echo "wayland: $((runs - failures[wayland])) passed, ${failures[wayland]} failed"
-echo "x11: $((runs - failures[x11])) passed, ${failures[x11]} failed"
+for platform in "${platforms[@]}"; do
+    echo "$platform: $((runs - failures[$platform])) passed, ${failures[$platform]} failed"
+done
 [ "$failed" -eq 0 ] || echo "the output of each failed run is in $keep"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

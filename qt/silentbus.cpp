@@ -1,0 +1,210 @@
+#include "qt/silentbus.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#if defined(NUBO_HAVE_XCB) && QT_CONFIG(xcb)
+#define NUBO_READS_THE_DISPLAY
+#include <xcb/xcb.h>
+
+#include <memory>
+#endif
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#endif
+
+namespace nubo {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for any bus that works, even on a machine under load; short
+// enough that a silent one only delays the window.
+constexpr std::chrono::milliseconds Patience{3000};
+
+enum class Greeting { Answered, Silent, Unreachable };
+
+// One "unix:" address's socket: a path, or a name in the abstract namespace.
+bool socketAddress(std::string_view address, sockaddr_un &where, socklen_t &length)
+{
+    if (address.substr(0, 5) != "unix:")
+        return false;
+    address.remove_prefix(5);
+    where = {};
+    where.sun_family = AF_UNIX;
+    while (!address.empty()) {
+        const std::string_view pair = address.substr(0, address.find(','));
+        address.remove_prefix(std::min(address.size(), pair.size() + 1));
+        const bool abstract = pair.substr(0, 9) == "abstract=";
+        if (pair.substr(0, 5) != "path=" && !abstract)
+            continue;
+        const std::string_view name = pair.substr(abstract ? 9 : 5);
+        if (name.empty() || name.size() + 1 > sizeof where.sun_path || name.find('%') != name.npos)
+            return false; // escaped or too long: not ours to judge
+        std::memcpy(where.sun_path + (abstract ? 1 : 0), name.data(), name.size());
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool waitFor(int socket, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd watched{socket, events, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+    }
+}
+
+// Connects and opens the bus's authentication as every client does; any
+// reply at all (OK, REJECTED, ERROR) is an answer.
+Greeting greet(const sockaddr_un &where, socklen_t length)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return Greeting::Unreachable;
+    const Clock::time_point deadline = Clock::now() + Patience;
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&where), length) != 0) {
+        // A full queue of connections waiting to be taken would hold the
+        // bus library's own connect just as long.
+        const Greeting result = errno == EAGAIN || errno == EINPROGRESS ? Greeting::Silent : Greeting::Unreachable;
+        ::close(socket);
+        return result;
+    }
+    std::string hello(1, '\0');
+    hello += "AUTH EXTERNAL ";
+    for (const char digit : std::to_string(::getuid())) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(digit));
+        hello += hex;
+    }
+    hello += "\r\n";
+    if (::send(socket, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
+        ::close(socket);
+        return Greeting::Unreachable;
+    }
+    Greeting result = Greeting::Silent;
+    if (waitFor(socket, POLLIN, deadline)) {
+        char reply[64];
+        // A bus that closes the connection instead is no working bus either,
+        // but one Qt gives up on at once.
+        result = ::recv(socket, reply, sizeof reply, 0) > 0 ? Greeting::Answered : Greeting::Unreachable;
+    }
+    ::close(socket);
+    return result;
+}
+
+// An address list is tried in its order, as the bus library does: the
+// first socket that takes the connection is the bus.
+Greeting greetBus(const char *addresses)
+{
+    std::string_view rest(addresses);
+    while (!rest.empty()) {
+        const std::string_view address = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(std::min(rest.size(), address.size() + 1));
+        sockaddr_un where{};
+        socklen_t length = 0;
+        if (!socketAddress(address, where, length))
+            return Greeting::Answered; // a transport this check does not speak: Qt's to judge
+        const Greeting greeting = greet(where, length);
+        if (greeting != Greeting::Unreachable)
+            return greeting;
+    }
+    return Greeting::Unreachable;
+}
+
+void leaveOutAccessibilityBus()
+{
+    // Set, the variable stands for every other way to the bus; one that
+    // cannot be reached makes Qt give up on it at once.
+    ::setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    std::fputs("nubo: the accessibility bus does not answer; running without it, so screen readers cannot "
+               "reach the game\n", stderr);
+}
+
+} // namespace
+
+void leaveOutSilentBuses()
+{
+    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (session && *session && greetBus(session) == Greeting::Silent) {
+        // Unset, the bus library would start a bus of its own through the X
+        // server; this address fails at once.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        std::fputs("nubo: the session bus does not answer; running without it, so screen readers cannot "
+                   "reach the game\n", stderr);
+    }
+    const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (accessibility && *accessibility && greetBus(accessibility) == Greeting::Silent)
+        leaveOutAccessibilityBus();
+}
+
+void leaveOutSilentBusOfTheDisplay()
+{
+#if defined(NUBO_READS_THE_DISPLAY)
+    // Qt asks the display only where no variable names the bus and a session
+    // bus is there to ask first.
+    const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (accessibility && *accessibility)
+        return;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const char name[] = "AT_SPI_BUS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
+    if (!screen || !atom || atom->atom == XCB_ATOM_NONE)
+        return;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+                               nullptr),
+        &std::free);
+    if (!property || property->format != 8 || xcb_get_property_value_length(property.get()) <= 0)
+        return;
+    const std::string address(static_cast<const char *>(xcb_get_property_value(property.get())),
+                              static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+    if (greetBus(address.c_str()) == Greeting::Silent)
+        leaveOutAccessibilityBus();
+#endif
+}
+
+#else
+
+void leaveOutSilentBuses()
+{
+}
+
+void leaveOutSilentBusOfTheDisplay()
+{
+}
+
+#endif
+
+} // namespace nubo
