@@ -139,16 +139,16 @@ COLORREF screenPixel(HWND window, POINT client)
 {
     ClientToScreen(window, &client);
     HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, client.x, client.y);
+    const COLORREF color = GetPixel(screen, client.x, client.y);
     ReleaseDC(nullptr, screen);
-    return colour;
+    return color;
 }
 
 // Where the first frame shows, and what it shows there: the game's first
 // dot in its colour, the bare window's white.
 struct Painted {
     POINT at;
-    COLORREF colour;
+    COLORREF color;
 };
 
 struct StartUp {
@@ -175,7 +175,7 @@ StartUp start(const std::wstring &program, const Painted &painted)
     for (;;) {
         if (!window)
             window = shownWindowOf(process.dwProcessId);
-        if (window && !GetUpdateRect(window, nullptr, FALSE) && screenPixel(window, painted.at) == painted.colour)
+        if (window && !GetUpdateRect(window, nullptr, FALSE) && screenPixel(window, painted.at) == painted.color)
             break;
         if (std::chrono::steady_clock::now() > limit) {
             std::fprintf(stderr, "%ls showed no painted window within a minute\n", program.c_str());
@@ -235,7 +235,7 @@ int wmain(int argc, wchar_t **argv)
     const design::Rect firstDot = design::dotRect(1);
     const Painted nuboPainted{{design::pixels(firstDot.left + firstDot.width / 2),
                                design::pixels(firstDot.top + firstDot.height / 2)},
-                              static_cast<COLORREF>(design::DotColour)};
+                              static_cast<COLORREF>(design::DotColor)};
     const Painted barePainted{{design::pixels(design::ClientArea.width) / 2, design::pixels(design::ClientArea.height) / 2},
                               RGB(255, 255, 255)};
 

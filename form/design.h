@@ -38,7 +38,7 @@ struct Font {
 
 inline constexpr std::string_view Title = " Quarro's Nubo";
 inline constexpr Rect ClientArea{0, 0, 6270, 5190};
-inline constexpr toolkit::Colour Background = 0xFFFFFF;
+inline constexpr toolkit::Color Background = 0xFFFFFF;
 
 // A label around the board. No fore colour: the palette's text colour. No
 // back colour: transparent.
@@ -46,8 +46,8 @@ struct LabelDesign {
     std::string_view name;
     Rect rect;
     std::string_view caption;
-    std::optional<toolkit::Colour> foreColor;
-    std::optional<toolkit::Colour> backColor;
+    std::optional<toolkit::Color> foreColor;
+    std::optional<toolkit::Color> backColor;
     bool border;
     Font font;
 };
@@ -115,9 +115,9 @@ inline constexpr std::array Menus{
 
 // The board: dots, sides and squares on one grid with a pitch of 600 twips.
 inline constexpr int Pitch = 600;
-inline constexpr toolkit::Colour DotColour = 0xFF0000;
-inline constexpr toolkit::Colour SideColour = 0x0000FF;   // as designed; cleared at load
-inline constexpr toolkit::Colour SquareColour = 0xFF0000; // as designed; cleared at load
+inline constexpr toolkit::Color DotColor = 0xFF0000;
+inline constexpr toolkit::Color SideColor = 0x0000FF;   // as designed; cleared at load
+inline constexpr toolkit::Color SquareColor = 0xFF0000; // as designed; cleared at load
 
 Rect dotRect(std::int16_t dot);
 Rect sideRect(std::int16_t side);

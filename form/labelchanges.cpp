@@ -23,14 +23,14 @@ void LabelChanges::record(LabelChange change)
         recording->changes_.push_back(std::move(change));
 }
 
-void LabelChanges::backStyle(const toolkit::Label &label, toolkit::BackStyle style, toolkit::Colour backColour)
+void LabelChanges::backStyle(const toolkit::Label &label, toolkit::BackStyle style, toolkit::Color shownColor)
 {
-    record({&label, LabelChange::BackStyle, style == toolkit::Opaque, backColour, {}});
+    record({&label, LabelChange::BackStyle, style == toolkit::Opaque, shownColor, {}});
 }
 
-void LabelChanges::backColor(const toolkit::Label &label, toolkit::Colour colour)
+void LabelChanges::backColor(const toolkit::Label &label, toolkit::Color color)
 {
-    record({&label, LabelChange::BackColor, false, colour, {}});
+    record({&label, LabelChange::BackColor, false, color, {}});
 }
 
 void LabelChanges::caption(const toolkit::Label &label, const std::string &text)

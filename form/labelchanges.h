@@ -18,7 +18,7 @@ struct LabelChange {
     const toolkit::Label *label = nullptr;
     What what = BackStyle;
     bool on = false;            // BackStyle: opaque; Visible: shown
-    toolkit::Colour colour = 0; // BackStyle, BackColor: the back colour
+    toolkit::Color color = 0; // BackStyle, BackColor: the back colour
     std::string caption;        // Caption
 };
 
@@ -34,8 +34,8 @@ public:
 
     // What a label reports after it has changed what it shows; nothing is
     // kept while no event records.
-    static void backStyle(const toolkit::Label &label, toolkit::BackStyle style, toolkit::Colour backColour);
-    static void backColor(const toolkit::Label &label, toolkit::Colour colour);
+    static void backStyle(const toolkit::Label &label, toolkit::BackStyle style, toolkit::Color shownColor);
+    static void backColor(const toolkit::Label &label, toolkit::Color color);
     static void caption(const toolkit::Label &label, const std::string &text);
     static void visible(const toolkit::Label &label, bool shown);
 

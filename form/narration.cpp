@@ -31,19 +31,19 @@ std::string captionAfter(const toolkit::Label &label, const std::vector<form::La
 }
 
 // The colour a line or box shows after the event.
-toolkit::Colour colourShown(const toolkit::Label *label, const std::vector<form::LabelChange> &changes)
+toolkit::Color colorShown(const toolkit::Label *label, const std::vector<form::LabelChange> &changes)
 {
-    toolkit::Colour colour = 0;
+    toolkit::Color color = 0;
     for (const form::LabelChange &change : changes)
         if (change.label == label
             && (change.what == form::LabelChange::BackColor || change.what == form::LabelChange::BackStyle))
-            colour = change.colour;
-    return colour;
+            color = change.color;
+    return color;
 }
 
-std::string ownerOrNobody(toolkit::Colour colour)
+std::string ownerOrNobody(toolkit::Color color)
 {
-    const std::optional<std::string_view> owner = ownerShown(colour);
+    const std::optional<std::string_view> owner = ownerShown(color);
     return owner ? shown(*owner) : "nobody";
 }
 
@@ -54,11 +54,11 @@ std::string place(int row, int column)
 
 } // namespace
 
-std::optional<std::string_view> ownerShown(toolkit::Colour colour)
+std::optional<std::string_view> ownerShown(toolkit::Color color)
 {
-    if (colour == player::RedColour)
+    if (color == player::RedColor)
         return player::RedShown;
-    if (colour == player::GreenColour)
+    if (color == player::GreenColor)
         return player::GreenShown;
     return std::nullopt;
 }
@@ -77,19 +77,19 @@ std::string box(std::int16_t square)
     return std::to_string(p.row + 1) + "," + std::to_string(p.column + 1);
 }
 
-std::string sideName(std::int16_t side, bool drawn, toolkit::Colour colour)
+std::string sideName(std::int16_t side, bool drawn, toolkit::Color color)
 {
     const board::SidePlace p = board::sidePlace(side);
     const board::Place to = board::sideEnd(side);
     return "Line between dots " + place(p.row, p.column) + " and " + place(to.row, to.column) + ", "
-        + (drawn ? "drawn by " + ownerOrNobody(colour) : std::string("not drawn"));
+        + (drawn ? "drawn by " + ownerOrNobody(color) : std::string("not drawn"));
 }
 
-std::string squareName(std::int16_t square, bool filled, toolkit::Colour colour)
+std::string squareName(std::int16_t square, bool filled, toolkit::Color color)
 {
     const board::Place p = board::squarePlace(square);
     return "Box in row " + std::to_string(p.row + 1) + ", column " + std::to_string(p.column + 1) + ", "
-        + (filled ? "filled by " + ownerOrNobody(colour) : std::string("open"));
+        + (filled ? "filled by " + ownerOrNobody(color) : std::string("open"));
 }
 
 std::string_view titleOf(std::string_view label)
@@ -118,7 +118,7 @@ std::string move(const GameControls &controls, const std::vector<form::LabelChan
     if (!drawn)
         return {}; // no line drawn: the click changed nothing
 
-    const std::string mover = ownerOrNobody(colourShown(&controls.lblSide(drawn), changes));
+    const std::string mover = ownerOrNobody(colorShown(&controls.lblSide(drawn), changes));
     std::string sentence = mover + " drew " + lineBetween(drawn);
     if (!filled.empty()) {
         sentence += filled.size() == 1 ? " and filled box " : " and filled boxes ";

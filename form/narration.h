@@ -30,12 +30,12 @@ std::string lineBetween(std::int16_t side);
 std::string box(std::int16_t square);
 
 // The player whose colour a line or box shows, as the window names players.
-std::optional<std::string_view> ownerShown(toolkit::Colour colour);
+std::optional<std::string_view> ownerShown(toolkit::Color color);
 
 // What a review of the window reads for a line or a box: its place and its
 // state, "Line between dots 1, 1 and 1, 2, drawn by RED".
-std::string sideName(std::int16_t side, bool drawn, toolkit::Colour colour);
-std::string squareName(std::int16_t square, bool filled, toolkit::Colour colour);
+std::string sideName(std::int16_t side, bool drawn, toolkit::Color color);
+std::string squareName(std::int16_t square, bool filled, toolkit::Color color);
 
 // The labels whose captions say what another label's value means, as
 // "RED Score:" does for RED's score: a reader names the value with it.

@@ -56,9 +56,9 @@ QString nameOf(const LabelControl &label)
     const BoardPlace place = placeOf(label);
     switch (place.part) {
     case BoardPlace::Side:
-        return qs(narration::sideName(place.index, opaque, colourValue(label.backColor())));
+        return qs(narration::sideName(place.index, opaque, colorValue(label.backColor())));
     case BoardPlace::Square:
-        return qs(narration::squareName(place.index, opaque, colourValue(label.backColor())));
+        return qs(narration::squareName(place.index, opaque, colorValue(label.backColor())));
     case BoardPlace::None:
         break;
     }

@@ -7,14 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-QColor toQColor(toolkit::Colour colour)
+QColor toQColor(toolkit::Color color)
 {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-toolkit::Colour colourValue(const QColor &colour)
+toolkit::Color colorValue(const QColor &color)
 {
-    return toolkit::Colour(colour.red()) | toolkit::Colour(colour.green()) << 8 | toolkit::Colour(colour.blue()) << 16;
+    return toolkit::Color(color.red()) | toolkit::Color(color.green()) << 8 | toolkit::Color(color.blue()) << 16;
 }
 
 LabelControl::LabelControl(QWidget *parent) : QWidget(parent)
@@ -31,36 +31,36 @@ void LabelControl::setBackStyle(toolkit::BackStyle style)
     // painting first.
     setAttribute(Qt::WA_OpaquePaintEvent, style == toolkit::Opaque);
     update();
-    form::LabelChanges::backStyle(*this, style, colourValue(backColour_));
+    form::LabelChanges::backStyle(*this, style, colorValue(backColor_));
     // A line's or a box's name says whether it is drawn or filled.
     tellScreenReaders(QAccessible::NameChanged);
 }
 
-void LabelControl::setBackColor(toolkit::Colour colour)
+void LabelControl::setBackColor(toolkit::Color color)
 {
-    const QColor next = toQColor(colour);
-    if (next == backColour_)
+    const QColor next = toQColor(color);
+    if (next == backColor_)
         return;
-    backColour_ = next;
+    backColor_ = next;
     if (backStyle_ == toolkit::Opaque)
         update();
-    form::LabelChanges::backColor(*this, colour);
+    form::LabelChanges::backColor(*this, color);
     // ... and by whom.
     tellScreenReaders(QAccessible::NameChanged);
 }
 
-void LabelControl::setForeColor(toolkit::Colour colour)
+void LabelControl::setForeColor(toolkit::Color color)
 {
-    const QColor next = toQColor(colour);
-    if (next == foreColour_)
+    const QColor next = toQColor(color);
+    if (next == foreColor_)
         return;
-    foreColour_ = next;
+    foreColor_ = next;
     update();
 }
 
 QColor LabelControl::foreColor() const
 {
-    return foreColour_.isValid() ? foreColour_ : palette().color(QPalette::WindowText);
+    return foreColor_.isValid() ? foreColor_ : palette().color(QPalette::WindowText);
 }
 
 void LabelControl::setCaption(const std::string &text)
@@ -136,7 +136,7 @@ void LabelControl::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QRect area = rect();
     if (backStyle_ == toolkit::Opaque)
-        painter.fillRect(area, backColour_);
+        painter.fillRect(area, backColor_);
     if (border_) {
         // Filled edges rather than a stroked rectangle, so the line stays
         // exactly one pixel wide at every scale and never blurs.

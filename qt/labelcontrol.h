@@ -20,15 +20,15 @@ public:
 
     toolkit::BackStyle backStyle() const override { return backStyle_; }
     void setBackStyle(toolkit::BackStyle style) override;
-    void setBackColor(toolkit::Colour colour) override;
-    void setForeColor(toolkit::Colour colour) override;
+    void setBackColor(toolkit::Color color) override;
+    void setForeColor(toolkit::Color color) override;
     std::string caption() const override { return caption_; }
     void setCaption(const std::string &text) override;
     void setVisible(bool visible) override;
 
     // The caption as shown, a line feed for each carriage return and line feed.
     QString shownText() const { return shown_; }
-    QColor backColor() const { return backColour_; }
+    QColor backColor() const { return backColor_; }
     QColor foreColor() const;
     void setBorder(bool border);
     bool hasBorder() const { return border_; }
@@ -46,8 +46,8 @@ protected:
 
 private:
     toolkit::BackStyle backStyle_ = toolkit::Transparent;
-    QColor backColour_;
-    QColor foreColour_; // invalid: the palette's text colour
+    QColor backColor_;
+    QColor foreColor_; // invalid: the palette's text colour
     std::string caption_;
     QString shown_;
     bool border_ = false;
@@ -60,5 +60,5 @@ private:
 };
 
 // 0x00BBGGRR to Qt's colour, and back.
-QColor toQColor(toolkit::Colour colour);
-toolkit::Colour colourValue(const QColor &colour);
+QColor toQColor(toolkit::Color color);
+toolkit::Color colorValue(const QColor &color);

@@ -269,22 +269,22 @@ void LoadedWindow::buildBoard()
 {
     // Dots first, so that every side lies in front of the dots it touches.
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {
-        auto *shape = new ShapeControl(toQColor(design::DotColour), clientArea_);
+        auto *shape = new ShapeControl(toQColor(design::DotColor), clientArea_);
         shape->setObjectName(QStringLiteral("shpDot(%1)").arg(dot));
         shape->setGeometry(pixelRect(design::dotRect(dot)));
         shpDot.append(shape);
     }
     // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](std::int16_t index, const char *array, const design::Rect &rect, toolkit::Colour colour) {
+    auto boardLabel = [this](std::int16_t index, const char *array, const design::Rect &rect, toolkit::Color color) {
         auto *label = new LabelControl(clientArea_);
         label->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index));
         label->setGeometry(pixelRect(rect));
-        label->setBackColor(colour);
+        label->setBackColor(color);
         label->setBackStyle(toolkit::Opaque);
         return label;
     };
     for (std::int16_t square = 1; square <= board::SquareCount; ++square)
-        lblSquare.append(boardLabel(square, "lblSquare", design::squareRect(square), design::SquareColour));
+        lblSquare.append(boardLabel(square, "lblSquare", design::squareRect(square), design::SquareColor));
     for (std::int16_t side = 1; side <= board::SideCount; ++side)
-        lblSide.append(boardLabel(side, "lblSide", design::sideRect(side), design::SideColour));
+        lblSide.append(boardLabel(side, "lblSide", design::sideRect(side), design::SideColor));
 }

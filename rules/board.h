@@ -93,7 +93,7 @@ inline constexpr std::string_view Red = "Red";
 inline constexpr std::string_view Green = "Green";
 inline constexpr std::string_view RedShown = "RED";
 inline constexpr std::string_view GreenShown = "GREEN";
-inline constexpr toolkit::Colour RedColour = 0x0000FF;   // 255
-inline constexpr toolkit::Colour GreenColour = 0x00C000; // 49152
+inline constexpr toolkit::Color RedColor = 0x0000FF;   // 255
+inline constexpr toolkit::Color GreenColor = 0x00C000; // 49152
 
 } // namespace player

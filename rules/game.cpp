@@ -31,7 +31,7 @@ void Game::lblSide_Click(std::int16_t Index)
 
     side.setBackStyle(toolkit::Opaque);
     // The side takes the mover's colour before the turn passes.
-    side.setBackColor(CurrentPlayer == player::Red ? player::RedColour : player::GreenColour);
+    side.setBackColor(CurrentPlayer == player::Red ? player::RedColor : player::GreenColor);
     passTurn();
 
     // The square test credits the player CurrentPlayer does not name, which
@@ -58,11 +58,11 @@ void Game::passTurn()
     toolkit::Label &turn = controls().lblTurn;
     if (CurrentPlayer == player::Red) {
         CurrentPlayer = player::Green;
-        turn.setForeColor(player::GreenColour);
+        turn.setForeColor(player::GreenColor);
         turn.setCaption(std::string(player::GreenShown));
     } else {
         CurrentPlayer = player::Red;
-        turn.setForeColor(player::RedColour);
+        turn.setForeColor(player::RedColor);
         turn.setCaption(std::string(player::RedShown));
     }
 }
@@ -95,10 +95,10 @@ void Game::CheckSquare(std::int16_t Square, std::int16_t Top, std::int16_t Left,
     square.setBackStyle(toolkit::Opaque);
     // The turn has passed already: "Red" to move means GREEN drew the side.
     if (CurrentPlayer == player::Red) {
-        square.setBackColor(player::GreenColour);
+        square.setBackColor(player::GreenColor);
         raiseScore(c.lblScoreGreen);
     } else {
-        square.setBackColor(player::RedColour);
+        square.setBackColor(player::RedColor);
         raiseScore(c.lblScoreRed);
     }
 }

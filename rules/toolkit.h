@@ -14,7 +14,7 @@
 namespace toolkit {
 
 // 0x00BBGGRR, the byte order the design's colours are written in.
-using Colour = std::uint32_t;
+using Color = std::uint32_t;
 
 enum BackStyle : std::int16_t { Transparent = 0, Opaque = 1 };
 
@@ -31,8 +31,8 @@ public:
 
     virtual BackStyle backStyle() const = 0;
     virtual void setBackStyle(BackStyle style) = 0;
-    virtual void setBackColor(Colour colour) = 0;
-    virtual void setForeColor(Colour colour) = 0;
+    virtual void setBackColor(Color color) = 0;
+    virtual void setForeColor(Color color) = 0;
     // A carriage return and line feed in a caption start a new line.
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string &text) = 0;

@@ -10,14 +10,14 @@
 
 struct FakeLabel : toolkit::Label {
     toolkit::BackStyle style = toolkit::Opaque;
-    toolkit::Colour back = 0;
-    toolkit::Colour fore = 0;
+    toolkit::Color back = 0;
+    toolkit::Color fore = 0;
     std::string text;
     bool visible = true;
     mutable int styleReads = 0;
 
     FakeLabel() = default;
-    FakeLabel(std::string caption, toolkit::Colour foreColour) : fore(foreColour), text(std::move(caption)) {}
+    FakeLabel(std::string caption, toolkit::Color foreColor) : fore(foreColor), text(std::move(caption)) {}
 
     toolkit::BackStyle backStyle() const override
     {
@@ -25,8 +25,8 @@ struct FakeLabel : toolkit::Label {
         return style;
     }
     void setBackStyle(toolkit::BackStyle s) override { style = s; }
-    void setBackColor(toolkit::Colour c) override { back = c; }
-    void setForeColor(toolkit::Colour c) override { fore = c; }
+    void setBackColor(toolkit::Color c) override { back = c; }
+    void setForeColor(toolkit::Color c) override { fore = c; }
     std::string caption() const override { return text; }
     void setCaption(const std::string &t) override { text = t; }
     void setVisible(bool v) override { visible = v; }

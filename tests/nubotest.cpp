@@ -64,9 +64,9 @@ void key(Form &form, int key, Qt::KeyboardModifiers modifiers)
 }
 
 namespace {
-std::string colourName(const QColor &colour)
+std::string colorName(const QColor &color)
 {
-    return colour.name().toStdString();
+    return color.name().toStdString();
 }
 } // namespace
 
@@ -79,7 +79,7 @@ Snapshot snapshot(const Form &form)
     for (std::int16_t n = 1; n <= 25; ++n)
         s.squares[n] = {w.square(n).backStyle(), w.square(n).backColor().name()};
     s.turn = w.label("lblTurn").caption();
-    s.turnColour = colourName(w.label("lblTurn").foreColor());
+    s.turnColor = colorName(w.label("lblTurn").foreColor());
     s.scoreRed = w.label("lblScoreRed").caption();
     s.scoreGreen = w.label("lblScoreGreen").caption();
     s.winner = w.label("lblWinner").caption();
@@ -94,13 +94,13 @@ Snapshot snapshot(const Form &form)
 QString differences(const Form &form, const Model &model)
 {
     const LoadedWindow &w = form.loaded();
-    auto colourOf = [](Model::Owner owner) { return owner == Model::Red ? QColor(255, 0, 0) : QColor(0, 192, 0); };
+    auto colorOf = [](Model::Owner owner) { return owner == Model::Red ? QColor(255, 0, 0) : QColor(0, 192, 0); };
     for (std::int16_t n = 1; n <= 60; ++n) {
         const LabelControl &side = w.side(n);
         const bool drawn = model.side[n] != Model::Nobody;
         if ((side.backStyle() == toolkit::Opaque) != drawn)
             return QStringLiteral("side %1 drawn: %2, model: %3").arg(n).arg(side.backStyle()).arg(drawn);
-        if (drawn && side.backColor() != colourOf(model.side[n]))
+        if (drawn && side.backColor() != colorOf(model.side[n]))
             return QStringLiteral("side %1 colour %2").arg(n).arg(side.backColor().name());
     }
     int filled = 0;
@@ -110,7 +110,7 @@ QString differences(const Form &form, const Model &model)
         filled += square.backStyle() == toolkit::Opaque;
         if ((square.backStyle() == toolkit::Opaque) != full)
             return QStringLiteral("square %1 filled: %2, model: %3").arg(n).arg(square.backStyle()).arg(full);
-        if (full && square.backColor() != colourOf(model.square[n]))
+        if (full && square.backColor() != colorOf(model.square[n]))
             return QStringLiteral("square %1 colour %2").arg(n).arg(square.backColor().name());
     }
     const std::string red = std::to_string(model.redScore), green = std::to_string(model.greenScore);
@@ -125,7 +125,7 @@ QString differences(const Form &form, const Model &model)
     if (game.CurrentPlayer != (model.redToMove ? "Red" : "Green"))
         return QStringLiteral("CurrentPlayer %1").arg(QString::fromStdString(game.CurrentPlayer));
     const std::string shown = model.redToMove ? "RED" : "GREEN";
-    if (w.label("lblTurn").caption() != shown || w.label("lblTurn").foreColor() != colourOf(model.mover()))
+    if (w.label("lblTurn").caption() != shown || w.label("lblTurn").foreColor() != colorOf(model.mover()))
         return QStringLiteral("lblTurn %1").arg(QString::fromStdString(w.label("lblTurn").caption()));
     if (model.over()) {
         const std::string winner = model.redScore > model.greenScore ? "Winner:\r\nRED" : "Winner:\r\nGREEN";

@@ -56,7 +56,7 @@ void key(Form &form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 struct Snapshot {
     std::array<std::pair<int, QString>, 61> sides{};
     std::array<std::pair<int, QString>, 26> squares{};
-    std::string turn, turnColour, scoreRed, scoreGreen, winner;
+    std::string turn, turnColor, scoreRed, scoreGreen, winner;
     bool turnVisible = false, playerTurnVisible = false, winnerVisible = false;
     std::string currentPlayer;
     int squaresFilled = 0;

@@ -43,13 +43,13 @@ QImage grabClientArea(const LoadedWindow &w)
 }
 
 // The colour at a point given in twips, whatever the device pixel ratio.
-QColor colourAt(const QImage &image, int x, int y)
+QColor colorAt(const QImage &image, int x, int y)
 {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(static_cast<int>(x / 15.0 * ratio), static_cast<int>(y / 15.0 * ratio));
 }
 
-int pixelsOf(const QImage &image, const QRect &logical, QColor colour)
+int pixelsOf(const QImage &image, const QRect &logical, QColor color)
 {
     const qreal ratio = image.devicePixelRatio();
     const QRect area(static_cast<int>(logical.left() * ratio), static_cast<int>(logical.top() * ratio),
@@ -57,7 +57,7 @@ int pixelsOf(const QImage &image, const QRect &logical, QColor colour)
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixelColor(x, y) == colour;
+            count += image.pixelColor(x, y) == color;
     return count;
 }
 
@@ -73,8 +73,8 @@ private slots:
     void controlsStandWhereTheDesignPutsThem();
     void squaresSitSixtyTwipsInsideTheirSides();
     void windowHasOneSizeATitleAndItsPlace();
-    void labelsHaveTheirCaptionsColoursAndFonts_data();
-    void labelsHaveTheirCaptionsColoursAndFonts();
+    void labelsHaveTheirCaptionsColorsAndFonts_data();
+    void labelsHaveTheirCaptionsColorsAndFonts();
     void paintedWindowShowsDotsAloneThenMoves();
     void captionsReadLeftToRightWhateverTheLayoutDirection();
     void clicksOutsideTheSidesMakeNoMove_data();
@@ -172,7 +172,7 @@ void DesignTest::windowHasOneSizeATitleAndItsPlace()
     QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
-void DesignTest::labelsHaveTheirCaptionsColoursAndFonts_data()
+void DesignTest::labelsHaveTheirCaptionsColorsAndFonts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -194,7 +194,7 @@ void DesignTest::labelsHaveTheirCaptionsColoursAndFonts_data()
     QTest::newRow("cmdExit") << "cmdExit" << "Exit" << QColor() << none << false << 20 << false;
 }
 
-void DesignTest::labelsHaveTheirCaptionsColoursAndFonts()
+void DesignTest::labelsHaveTheirCaptionsColorsAndFonts()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -242,21 +242,21 @@ void DesignTest::paintedWindowShowsDotsAloneThenMoves()
 
     for (std::int16_t dot = 1; dot <= 36; ++dot) {
         const design::Rect r = design::dotRect(dot);
-        QCOMPARE(colourAt(image, r.left + 90, r.top + 90), Blue);
+        QCOMPARE(colorAt(image, r.left + 90, r.top + 90), Blue);
     }
     for (std::int16_t side = 1; side <= 60; ++side) {
         const design::Rect r = design::sideRect(side);
-        QCOMPARE(colourAt(image, r.left + r.width / 2, r.top + r.height / 2), White);
+        QCOMPARE(colorAt(image, r.left + r.width / 2, r.top + r.height / 2), White);
     }
     for (std::int16_t square = 1; square <= 25; ++square) {
         const design::Rect r = design::squareRect(square);
-        QCOMPARE(colourAt(image, r.left + 172, r.top + 172), White);
+        QCOMPARE(colorAt(image, r.left + 172, r.top + 172), White);
     }
     // lblTurn: black inside its border, the caption in red; the title in blue.
-    QCOMPARE(colourAt(image, 780 + 60, 1455 + 400), Black);
+    QCOMPARE(colorAt(image, 780 + 60, 1455 + 400), Black);
     QVERIFY(pixelsOf(image, twips(780, 1455, 1215, 495), Red) > 30);
     QVERIFY(pixelsOf(image, twips(75, 120, 6135, 735), Blue) > 200);
-    QCOMPARE(colourAt(image, 3000, 645), Black); // the line under the title
+    QCOMPARE(colorAt(image, 3000, 645), Black); // the line under the title
 
     // A drawn side fills its whole rectangle, and only it, in the mover's
     // colour: exactly, at any scale.
@@ -270,8 +270,8 @@ void DesignTest::paintedWindowShowsDotsAloneThenMoves()
     QCOMPARE(image.pixelColor(side1.bottomRight()), Red);
     QCOMPARE(image.pixelColor(side1.center().x(), side1.top() - 1), White);
     QCOMPARE(image.pixelColor(side1.center().x(), side1.bottom() + 1), White);
-    QCOMPARE(colourAt(image, 2775 + 67, 1125 + 217), Green);
-    QCOMPARE(colourAt(image, 780 + 60, 1455 + 400), Black);
+    QCOMPARE(colorAt(image, 2775 + 67, 1125 + 217), Green);
+    QCOMPARE(colorAt(image, 780 + 60, 1455 + 400), Black);
     QVERIFY(pixelsOf(image, twips(780, 1455, 1215, 495), Green) > 30);
 }
 

@@ -37,10 +37,10 @@ TEST(Rules, firstMoveDrawsInRedAndPassesTheTurn)
     form.Form_Load();
     form.lblSide_Click(30);
     EXPECT_EQ(form.side(30).style, toolkit::Opaque);
-    EXPECT_EQ(form.side(30).back, player::RedColour);
+    EXPECT_EQ(form.side(30).back, player::RedColor);
     EXPECT_EQ(form.CurrentPlayer, "Green");
     EXPECT_EQ(form.turn.text, "GREEN");
-    EXPECT_EQ(form.turn.fore, player::GreenColour);
+    EXPECT_EQ(form.turn.fore, player::GreenColor);
     EXPECT_EQ(form.SquareCompleted, false);
     EXPECT_EQ(form.SquaresFilled, 0);
 }
@@ -51,7 +51,7 @@ TEST(Rules, aMoveOnADrawnSideIsIgnored)
     form.Form_Load();
     form.lblSide_Click(1);
     form.lblSide_Click(1);
-    EXPECT_EQ(form.side(1).back, player::RedColour);
+    EXPECT_EQ(form.side(1).back, player::RedColor);
     EXPECT_EQ(form.CurrentPlayer, "Green");
     EXPECT_EQ(form.turn.text, "GREEN");
 }
@@ -96,7 +96,7 @@ TEST(Rules, squareGoesToThePlayerNotNamed)
         form.SquareCompleted = false;
         form.CheckAllSquares();
         EXPECT_EQ(form.square(25).style, toolkit::Opaque);
-        EXPECT_EQ(form.square(25).back, row.greenScores ? player::GreenColour : player::RedColour);
+        EXPECT_EQ(form.square(25).back, row.greenScores ? player::GreenColor : player::RedColor);
         EXPECT_EQ(form.scoreGreen.text, row.greenScores ? "1" : "0");
         EXPECT_EQ(form.scoreRed.text, row.greenScores ? "0" : "1");
         EXPECT_EQ(form.SquaresFilled, 1);
@@ -115,8 +115,8 @@ TEST(Rules, oneSideCompletesTwoSquares)
     form.lblSide_Click(7); // RED to move
     EXPECT_EQ(form.square(1).style, toolkit::Opaque);
     EXPECT_EQ(form.square(2).style, toolkit::Opaque);
-    EXPECT_EQ(form.square(1).back, player::RedColour);
-    EXPECT_EQ(form.square(2).back, player::RedColour);
+    EXPECT_EQ(form.square(1).back, player::RedColor);
+    EXPECT_EQ(form.square(2).back, player::RedColor);
     EXPECT_EQ(form.scoreRed.text, "2");
     EXPECT_EQ(form.scoreGreen.text, "0");
     EXPECT_EQ(form.SquaresFilled, 2);
@@ -124,7 +124,7 @@ TEST(Rules, oneSideCompletesTwoSquares)
     // One more turn for RED, not two.
     EXPECT_EQ(form.CurrentPlayer, "Red");
     EXPECT_EQ(form.turn.text, "RED");
-    EXPECT_EQ(form.turn.fore, player::RedColour);
+    EXPECT_EQ(form.turn.fore, player::RedColor);
 }
 
 TEST(Rules, filledSquareIsNeverScoredAgain)
@@ -133,11 +133,11 @@ TEST(Rules, filledSquareIsNeverScoredAgain)
     form.Form_Load();
     drawn(form, {1, 6, 7, 12});
     form.square(1).style = toolkit::Opaque;
-    form.square(1).back = player::GreenColour;
+    form.square(1).back = player::GreenColor;
     form.CurrentPlayer = "Green";
     form.SquareCompleted = false;
     form.CheckAllSquares();
-    EXPECT_EQ(form.square(1).back, player::GreenColour);
+    EXPECT_EQ(form.square(1).back, player::GreenColor);
     EXPECT_EQ(form.scoreRed.text, "0");
     EXPECT_EQ(form.SquaresFilled, 0);
     EXPECT_FALSE(form.SquareCompleted);

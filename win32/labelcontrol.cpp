@@ -16,23 +16,23 @@ void LabelControl::setBackStyle(toolkit::BackStyle style)
         return;
     backStyle_ = style;
     repaint_(*this, Change::Name); // a line's or a box's name says whether it is drawn
-    form::LabelChanges::backStyle(*this, style, backColour_);
+    form::LabelChanges::backStyle(*this, style, backColor_);
 }
 
-void LabelControl::setBackColor(toolkit::Colour colour)
+void LabelControl::setBackColor(toolkit::Color color)
 {
-    if (colour == backColour_)
+    if (color == backColor_)
         return;
-    backColour_ = colour;
+    backColor_ = color;
     repaint_(*this, Change::Name); // ... and by whom
-    form::LabelChanges::backColor(*this, colour);
+    form::LabelChanges::backColor(*this, color);
 }
 
-void LabelControl::setForeColor(toolkit::Colour colour)
+void LabelControl::setForeColor(toolkit::Color color)
 {
-    if (foreColour_ == colour)
+    if (foreColor_ == color)
         return;
-    foreColour_ = colour;
+    foreColor_ = color;
     repaint_(*this, Change::Look);
 }
 
@@ -73,7 +73,7 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) 
     if (!visible_)
         return;
     if (backStyle_ == toolkit::Opaque) {
-        SetDCBrushColor(dc, colorRef(backColour_));
+        SetDCBrushColor(dc, colorRef(backColor_));
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
     RECT inside = area;
@@ -96,7 +96,7 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) 
     std::wstring text = wide(caption_);
     const HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, foreColour_ ? colorRef(*foreColour_) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, foreColor_ ? colorRef(*foreColor_) : GetSysColor(COLOR_WINDOWTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside, DT_CENTER | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
     SelectObject(dc, old);
 }

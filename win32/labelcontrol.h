@@ -27,8 +27,8 @@ public:
 
     toolkit::BackStyle backStyle() const override { return backStyle_; }
     void setBackStyle(toolkit::BackStyle style) override;
-    void setBackColor(toolkit::Colour colour) override;
-    void setForeColor(toolkit::Colour colour) override;
+    void setBackColor(toolkit::Color color) override;
+    void setForeColor(toolkit::Color color) override;
     std::string caption() const override { return caption_; }
     void setCaption(const std::string &text) override;
     void setVisible(bool visible) override;
@@ -39,7 +39,7 @@ public:
     const design::Rect &rect() const { return rect_; }
     const std::optional<design::Font> &font() const { return font_; }
     bool visible() const { return visible_; }
-    toolkit::Colour backColor() const { return backColour_; }
+    toolkit::Color backColor() const { return backColor_; }
     // The caption on one line, as a reader says it.
     std::string oneLine() const;
 
@@ -53,8 +53,8 @@ private:
     std::optional<design::Font> font_;
     Repaint repaint_;
     toolkit::BackStyle backStyle_ = toolkit::Transparent;
-    toolkit::Colour backColour_ = 0;
-    std::optional<toolkit::Colour> foreColour_; // none: the system's window text colour
+    toolkit::Color backColor_ = 0;
+    std::optional<toolkit::Color> foreColor_; // none: the system's window text colour
     std::string caption_;
     bool border_ = false;
     bool visible_ = true;

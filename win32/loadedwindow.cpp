@@ -183,22 +183,22 @@ void LoadedWindow::buildControls()
 void LoadedWindow::buildBoard()
 {
     // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](std::string name, const design::Rect &rect, toolkit::Colour colour) {
+    auto boardLabel = [this](std::string name, const design::Rect &rect, toolkit::Color color) {
         auto label = std::make_unique<LabelControl>(
             std::move(name), rect, std::nullopt,
             [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
-        label->setBackColor(colour);
+        label->setBackColor(color);
         label->setBackStyle(toolkit::Opaque);
         return label;
     };
     for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
         squares_.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")", design::squareRect(square),
-                                      design::SquareColour));
+                                      design::SquareColor));
         lblSquare.append(squares_.back().get());
     }
     for (std::int16_t side = 1; side <= board::SideCount; ++side) {
         sides_.push_back(
-            boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColour));
+            boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColor));
         lblSide.append(sides_.back().get());
     }
 }
@@ -398,8 +398,8 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 
     // Dots first, so that every side lies in front of the dots it touches.
-    SetDCBrushColor(dc, colorRef(design::DotColour));
-    SetDCPenColor(dc, colorRef(design::DotColour));
+    SetDCBrushColor(dc, colorRef(design::DotColor));
+    SetDCPenColor(dc, colorRef(design::DotColor));
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {

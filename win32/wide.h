@@ -19,10 +19,10 @@ inline std::wstring wide(std::string_view text)
     return result;
 }
 
-inline COLORREF colorRef(std::uint32_t colour)
+inline COLORREF colorRef(std::uint32_t color)
 {
     // The design's 0x00BBGGRR is Windows' own byte order.
-    return static_cast<COLORREF>(colour & 0xFFFFFF);
+    return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
 } // namespace win32ui

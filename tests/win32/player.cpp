@@ -378,12 +378,12 @@ long Nubo::sideChild(int side) const
     return squareChild(board::SquareCount) + side;
 }
 
-int Nubo::Capture::count(const RECT &area, std::uint32_t colour) const
+int Nubo::Capture::count(const RECT &area, std::uint32_t color) const
 {
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (at({x, y}) == colour)
+            if (at({x, y}) == color)
                 ++n;
     return n;
 }

@@ -98,7 +98,7 @@ public:
                 return 0xFFFFFFFF;
             return pixels[static_cast<std::size_t>(p.y * width + p.x)];
         }
-        int count(const RECT &area, std::uint32_t colour) const;
+        int count(const RECT &area, std::uint32_t color) const;
     };
     Capture capture() const;
 

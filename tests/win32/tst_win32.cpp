@@ -22,12 +22,12 @@ namespace {
 constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t Blue = 0xFF0000;
-constexpr std::uint32_t RedColour = 0x0000FF;
-constexpr std::uint32_t GreenColour = 0x00C000;
+constexpr std::uint32_t RedColor = 0x0000FF;
+constexpr std::uint32_t GreenColor = 0x00C000;
 
-std::uint32_t colourOf(Model::Owner owner)
+std::uint32_t colorOf(Model::Owner owner)
 {
-    return owner == Model::Red ? RedColour : owner == Model::Green ? GreenColour : White;
+    return owner == Model::Red ? RedColor : owner == Model::Green ? GreenColor : White;
 }
 
 std::string shownName(Model::Owner owner)
@@ -45,15 +45,15 @@ int area(const RECT &r)
 std::string boardDifference(const Nubo &nubo, const Nubo::Capture &shot, const Model &model)
 {
     for (int s = 1; s <= 60; ++s)
-        if (shot.at(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(s)))) != colourOf(model.side[s]))
+        if (shot.at(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(s)))) != colorOf(model.side[s]))
             return "side " + std::to_string(s) + " shows the wrong colour";
     for (int q = 1; q <= 25; ++q)
-        if (shot.at(nubo.centreOf(design::squareRect(static_cast<std::int16_t>(q)))) != colourOf(model.square[q]))
+        if (shot.at(nubo.centreOf(design::squareRect(static_cast<std::int16_t>(q)))) != colorOf(model.square[q]))
             return "square " + std::to_string(q) + " shows the wrong colour";
     const RECT turn = nubo.pixels(design::Labels[2].rect);
     if (!model.over()) {
-        const std::uint32_t wanted = model.redToMove ? RedColour : GreenColour;
-        const std::uint32_t other = model.redToMove ? GreenColour : RedColour;
+        const std::uint32_t wanted = model.redToMove ? RedColor : GreenColor;
+        const std::uint32_t other = model.redToMove ? GreenColor : RedColor;
         if (shot.count(turn, wanted) == 0 || shot.count(turn, other) != 0)
             return "the turn is not shown in " + shownName(model.mover()) + "'s colour";
     } else if (shot.count(turn, Black) > area(turn) / 2) {
@@ -77,12 +77,12 @@ void checkBoard(const Nubo &nubo, const Model &model, const std::string &when)
     for (int s = 1; s <= 60; ++s)
         checks.equal(nubo.accName(nubo.sideChild(s)),
                      narration::sideName(static_cast<std::int16_t>(s), model.side[s] != Model::Nobody,
-                                         static_cast<toolkit::Colour>(colourOf(model.side[s]))),
+                                         static_cast<toolkit::Color>(colorOf(model.side[s]))),
                      when + ": what a reader hears of side " + std::to_string(s));
     for (int q = 1; q <= 25; ++q)
         checks.equal(nubo.accName(nubo.squareChild(q)),
                      narration::squareName(static_cast<std::int16_t>(q), model.square[q] != Model::Nobody,
-                                           static_cast<toolkit::Colour>(colourOf(model.square[q]))),
+                                           static_cast<toolkit::Color>(colorOf(model.square[q]))),
                      when + ": what a reader hears of square " + std::to_string(q));
     checks.equal(nubo.accName(nubo.labelChild("lblScoreRed")), "RED Score: " + std::to_string(model.redScore),
                  when + ": RED's score");
