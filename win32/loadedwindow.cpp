@@ -508,6 +508,10 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+            // Screen readers reach the window's objects over COM, started on
+            // this thread when one first asks: most games have no reader.
+            static thread_local const HRESULT com = OleInitialize(nullptr);
+            static_cast<void>(com);
             if (!accessible_)
                 accessible_ = new ClientAccessible(*this);
             return LresultFromObject(IID_IAccessible, wParam, accessible_);
