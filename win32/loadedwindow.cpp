@@ -285,14 +285,24 @@ void LoadedWindow::applyDpi()
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The icons at this resolution's sizes, not stretched from another's.
+    // At the system's resolution they are the class's, loaded once: the
+    // window then has none of its own, which spares loading and handing
+    // the same images to the window manager again.
+    const bool ownIcons = dpi_ != GetDpiForSystem();
     for (const auto &[which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
                                                std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                   GetSystemMetricsForDpi(width, dpi_),
-                                                   GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
-        if (icon)
-            if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
-                DestroyIcon(old);
+        HICON icon = nullptr;
+        if (ownIcons) {
+            icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetricsForDpi(width, dpi_),
+                                                 GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
+            if (!icon)
+                continue;
+        } else if (!SendMessageW(hwnd_, WM_GETICON, which, 0)) {
+            continue;
+        }
+        if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+            DestroyIcon(old);
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);
