@@ -369,8 +369,12 @@ void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change 
 {
     if (!hwnd_)
         return; // still being built
-    const RECT area = pixels(label.rect());
-    InvalidateRect(hwnd_, &area, FALSE);
+    // A hidden window has nothing on the screen to bring up to date, and
+    // showing it paints all of it: the Load event's changes cost nothing.
+    if (IsWindowVisible(hwnd_)) {
+        const RECT area = pixels(label.rect());
+        InvalidateRect(hwnd_, &area, FALSE);
+    }
     if (change == LabelControl::Change::Name && accessible_)
         accessible_->nameChanged(label);
 }
