@@ -113,12 +113,16 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
     buildControls();
     buildBoard();
     // Placed on the primary screen's work area first; centre() puts it in
-    // the middle once its size is known.
+    // the middle once its size is known. Made as large as the system's
+    // resolution wants, mostly the window's own, so that it seldom needs
+    // sizing again.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const UINT systemDpi = GetDpiForSystem();
+    RECT frame{0, 0, scaled(design::ClientArea.width, systemDpi), scaled(design::ClientArea.height, systemDpi)};
+    AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, systemDpi);
     hwnd_ = CreateWindowExW(ExStyle, ClassName, wide(design::Title).c_str(), Style, work.left, work.top,
-                            scaled(design::ClientArea.width, 96), scaled(design::ClientArea.height, 96),
-                            nullptr, menu, instance, this);
+                            frame.right - frame.left, frame.bottom - frame.top, nullptr, menu, instance, this);
     if (!hwnd_)
         failed("CreateWindowEx");
     for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
@@ -318,8 +322,12 @@ void LoadedWindow::fitClientArea(int left, int top)
     const int height = scaled(design::ClientArea.height, dpi_);
     RECT frame{0, 0, width, height};
     AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, dpi_);
-    SetWindowPos(hwnd_, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.left != left || now.top != top || now.right - now.left != frame.right - frame.left
+        || now.bottom - now.top != frame.bottom - frame.top)
+        SetWindowPos(hwnd_, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps, or a frame that differs from what the system
     // computed, shows in the client area: make up the difference.
     RECT client{};
@@ -351,8 +359,10 @@ void LoadedWindow::centre()
     // A window larger than the work area keeps its top left on it.
     const int left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
     const int top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
-    SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
-                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Shown, it is mostly where it was put while hidden already.
+    if (left != frame.left || top != frame.top)
+        SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void LoadedWindow::show()
