@@ -113,12 +113,16 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
     buildControls();
     buildBoard();
     // Placed on the primary screen's work area first; centre() puts it in
-    // the middle once its size is known.
+    // the middle once its size is known. Made as large as the system's
+    // resolution wants, mostly the window's own, so that it seldom needs
+    // sizing again.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const UINT systemDpi = GetDpiForSystem();
+    RECT frame{0, 0, scaled(design::ClientArea.width, systemDpi), scaled(design::ClientArea.height, systemDpi)};
+    AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, systemDpi);
     hwnd_ = CreateWindowExW(ExStyle, ClassName, wide(design::Title).c_str(), Style, work.left, work.top,
-                            scaled(design::ClientArea.width, 96), scaled(design::ClientArea.height, 96),
-                            nullptr, menu, instance, this);
+                            frame.right - frame.left, frame.bottom - frame.top, nullptr, menu, instance, this);
     if (!hwnd_)
         failed("CreateWindowEx");
     for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
@@ -285,14 +289,24 @@ void LoadedWindow::applyDpi()
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The icons at this resolution's sizes, not stretched from another's.
+    // At the system's resolution they are the class's, loaded once: the
+    // window then has none of its own, which spares loading and handing
+    // the same images to the window manager again.
+    const bool ownIcons = dpi_ != GetDpiForSystem();
     for (const auto &[which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
                                                std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
-        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                   GetSystemMetricsForDpi(width, dpi_),
-                                                   GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
-        if (icon)
-            if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
-                DestroyIcon(old);
+        HICON icon = nullptr;
+        if (ownIcons) {
+            icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                 GetSystemMetricsForDpi(width, dpi_),
+                                                 GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR));
+            if (!icon)
+                continue;
+        } else if (!SendMessageW(hwnd_, WM_GETICON, which, 0)) {
+            continue;
+        }
+        if (HICON old = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+            DestroyIcon(old);
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);
@@ -308,8 +322,12 @@ void LoadedWindow::fitClientArea(int left, int top)
     const int height = scaled(design::ClientArea.height, dpi_);
     RECT frame{0, 0, width, height};
     AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, dpi_);
-    SetWindowPos(hwnd_, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.left != left || now.top != top || now.right - now.left != frame.right - frame.left
+        || now.bottom - now.top != frame.bottom - frame.top)
+        SetWindowPos(hwnd_, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps, or a frame that differs from what the system
     // computed, shows in the client area: make up the difference.
     RECT client{};
@@ -341,8 +359,10 @@ void LoadedWindow::centre()
     // A window larger than the work area keeps its top left on it.
     const int left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
     const int top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
-    SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
-                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Shown, it is mostly where it was put while hidden already.
+    if (left != frame.left || top != frame.top)
+        SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void LoadedWindow::show()
@@ -359,8 +379,12 @@ void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change 
 {
     if (!hwnd_)
         return; // still being built
-    const RECT area = pixels(label.rect());
-    InvalidateRect(hwnd_, &area, FALSE);
+    // A hidden window has nothing on the screen to bring up to date, and
+    // showing it paints all of it: the Load event's changes cost nothing.
+    if (IsWindowVisible(hwnd_)) {
+        const RECT area = pixels(label.rect());
+        InvalidateRect(hwnd_, &area, FALSE);
+    }
     if (change == LabelControl::Change::Name && accessible_)
         accessible_->nameChanged(label);
 }
@@ -508,6 +532,10 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+            // Screen readers reach the window's objects over COM, started on
+            // this thread when one first asks: most games have no reader.
+            static thread_local const HRESULT com = OleInitialize(nullptr);
+            static_cast<void>(com);
             if (!accessible_)
                 accessible_ = new ClientAccessible(*this);
             return LresultFromObject(IID_IAccessible, wParam, accessible_);
