@@ -13,6 +13,20 @@ namespace form {
 
 class FrmNubo;
 
+// The controls the rules read and write: a loaded window's two board arrays
+// and its labels found by their design names.
+template <class LoadedWindow>
+GameControls gameControlsOf(toolkit::LabelArray &lblSide, toolkit::LabelArray &lblSquare, const LoadedWindow &window)
+{
+    return {lblSide,
+            lblSquare,
+            window.label("lblTurn"),
+            window.label("lblPlayerTurn"),
+            window.label("lblScoreRed"),
+            window.label("lblScoreGreen"),
+            window.label("lblWinner")};
+}
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;

@@ -1,6 +1,7 @@
 #include "qt/loadedwindow.h"
 
 #include "form/design.h"
+#include "form/windowsystem.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
 #include "qt/compositorstates.h"
@@ -190,13 +191,7 @@ QAction &LoadedWindow::menuItem(std::string_view name) const
 
 GameControls LoadedWindow::gameControls()
 {
-    return {lblSide,
-            lblSquare,
-            label("lblTurn"),
-            label("lblPlayerTurn"),
-            label("lblScoreRed"),
-            label("lblScoreGreen"),
-            label("lblWinner")};
+    return form::gameControlsOf(lblSide, lblSquare, *this);
 }
 
 LabelControl &LoadedWindow::side(std::int16_t index) const

@@ -1,6 +1,7 @@
 #include "win32/loadedwindow.h"
 
 #include "form/design.h"
+#include "form/windowsystem.h"
 #include "rules/board.h"
 #include "win32/accessibility.h"
 #include "win32/wide.h"
@@ -225,13 +226,7 @@ HWND LoadedWindow::button(std::string_view name) const
 
 GameControls LoadedWindow::gameControls()
 {
-    return {lblSide,
-            lblSquare,
-            label("lblTurn"),
-            label("lblPlayerTurn"),
-            label("lblScoreRed"),
-            label("lblScoreGreen"),
-            label("lblWinner")};
+    return form::gameControlsOf(lblSide, lblSquare, *this);
 }
 
 RECT LoadedWindow::pixels(const design::Rect &rect) const

@@ -38,16 +38,6 @@ std::string narrow(const std::wstring &text)
     return result;
 }
 
-std::wstring widen(const std::string &text)
-{
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-    return result;
-}
-
 bool waitFor(const std::function<bool()> &state, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -28,7 +28,6 @@ struct Checks {
 extern Checks checks;
 
 std::string narrow(const std::wstring &text);
-std::wstring widen(const std::string &text);
 
 // Waits for a state with a generous limit; false if it never came.
 bool waitFor(const std::function<bool()> &state, std::chrono::milliseconds limit = std::chrono::seconds(30));
