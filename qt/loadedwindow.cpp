@@ -230,14 +230,7 @@ void LoadedWindow::buildControls()
         label->setObjectName(qs(labelDesign.name));
         label->setGeometry(pixelRect(labelDesign.rect));
         label->setDesignFont(designFont(labelDesign.font));
-        label->setCaption(std::string(labelDesign.caption));
-        if (labelDesign.foreColor)
-            label->setForeColor(*labelDesign.foreColor);
-        if (labelDesign.backColor) {
-            label->setBackColor(*labelDesign.backColor);
-            label->setBackStyle(toolkit::Opaque);
-        }
-        label->setBorder(labelDesign.border);
+        design::applyDesign(*label, labelDesign);
         labels_.push_back(label);
     }
 

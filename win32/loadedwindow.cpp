@@ -173,14 +173,7 @@ void LoadedWindow::buildControls()
         auto label = std::make_unique<LabelControl>(
             std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
             [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
-        label->setCaption(std::string(labelDesign.caption));
-        if (labelDesign.foreColor)
-            label->setForeColor(*labelDesign.foreColor);
-        if (labelDesign.backColor) {
-            label->setBackColor(*labelDesign.backColor);
-            label->setBackStyle(toolkit::Opaque);
-        }
-        label->setBorder(labelDesign.border);
+        design::applyDesign(*label, labelDesign);
         labels_.push_back(std::move(label));
     }
 }
