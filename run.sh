@@ -7,15 +7,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-play_packages=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-liberation2)
+# libwayland-dev: the header of the library the window meets Wayland
+# compositors through (the library itself comes with Qt's Wayland plugin).
+play_packages=(cmake make g++ qt6-base-dev libwayland-dev fonts-comic-neue fonts-liberation2)
 test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
 # The stand-in font tests: DejaVu Sans, a face wider than the design's.
 test_packages+=(fonts-dejavu-core)
 # The packaging tests: the manual page, the icons, the Debian package and lintian.
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a session bus, a Wayland
-# compositor and an X server with a window manager to run the window on.
-test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils dbus-daemon)
+# compositor and an X server with a window manager to run the window on;
+# xdotool presses weston's own keys, on a weston that runs in an Xvfb.
+test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils dbus-daemon xdotool)
 # The rules' tests are on GoogleTest, built from its sources; the Windows
 # build uses MinGW-w64's compiler, and its tests run under Wine in an Xvfb.
 # (Debian 12 and 13 name these packages alike.)

@@ -1,12 +1,12 @@
 #pragma once
 
-class QWidget;
-
 namespace qtui {
 
-// Keeps a top-level window alive through the states a Wayland compositor
-// gives it, also those it configures with no size the window can take.
-// Does nothing off Wayland.
-void followCompositorStates(QWidget &window);
+// From here on, no window of the program is told of a Wayland configure
+// that brings it a maximised or full-screen state without a size, which a
+// compositor may hold it to: it stays in the last state it was given until
+// the compositor configures it again. Call before the first window is
+// shown; does nothing off Wayland, where there are no such configures.
+void takeOnlyConfiguresThatCanBeObeyed();
 
 } // namespace qtui

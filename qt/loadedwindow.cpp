@@ -135,7 +135,7 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Closing from the title bar unloads the window (closed()).
-    qtui::followCompositorStates(*this);
+    qtui::takeOnlyConfiguresThatCanBeObeyed();
 
     // The client area keeps its designed size whatever size the window
     // takes. On Wayland a window must take the size that the compositor

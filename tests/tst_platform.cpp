@@ -246,6 +246,8 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
 {
     if (!onWayland() || !qEnvironmentVariableIsSet("NUBO_WESTON_X_DISPLAY"))
         QSKIP("needs weston's key bindings: weston on an X server, with NUBO_WESTON_X_DISPLAY naming it");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("needs xdotool to press weston's keys");
     QFETCH(QString, window);
     QFETCH(QString, keys);
     Form form;
