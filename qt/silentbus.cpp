@@ -11,6 +11,7 @@
 #endif
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <dbus/dbus.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #endif
@@ -137,6 +139,108 @@ Greeting greetBus(const char *addresses)
     return Greeting::Unreachable;
 }
 
+// A question to a bus, answered within Patience of its start, or nothing.
+class Asking {
+public:
+    explicit Asking(const char *address)
+    {
+        DBusError error;
+        dbus_error_init(&error);
+        bus_ = dbus_connection_open_private(address, &error);
+        dbus_error_free(&error);
+    }
+    ~Asking()
+    {
+        if (bus_) {
+            dbus_connection_close(bus_);
+            dbus_connection_unref(bus_);
+        }
+    }
+    Asking(const Asking &) = delete;
+    Asking &operator=(const Asking &) = delete;
+
+    bool connected() const { return bus_ != nullptr; }
+    bool timedOut() const { return timedOut_; }
+
+    using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
+
+    // The reply, or null where the bus said no or did not answer in time.
+    Message ask(const char *destination, const char *path, const char *interface, const char *method,
+                const char *first = nullptr, const char *second = nullptr)
+    {
+        Message reply(nullptr, &dbus_message_unref);
+        Message call(dbus_message_new_method_call(destination, path, interface, method), &dbus_message_unref);
+        if (!call || timedOut_)
+            return reply;
+        for (const char *argument : {first, second})
+            if (argument)
+                dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+        DBusError error;
+        dbus_error_init(&error);
+        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), std::max<int>(1, int(left.count())),
+                                                              &error));
+        timedOut_ = dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT);
+        dbus_error_free(&error);
+        return reply;
+    }
+
+private:
+    DBusConnection *bus_ = nullptr;
+    Clock::time_point deadline_ = Clock::now() + Patience;
+    bool timedOut_ = false;
+};
+
+// The one value of a reply, read as TYPE (through a variant, as Get
+// returns it); false where it is not there.
+template<typename Value>
+bool read(DBusMessage *reply, int type, Value &value)
+{
+    DBusMessageIter it;
+    if (!reply || !dbus_message_iter_init(reply, &it))
+        return false;
+    DBusMessageIter inside;
+    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&it, &inside);
+        it = inside;
+    }
+    if (dbus_message_iter_get_arg_type(&it) != type)
+        return false;
+    dbus_message_iter_get_basic(&it, &value);
+    return true;
+}
+
+// A desktop's accessibility bus is handed out on the session bus by its
+// launcher (org.a11y.Bus), whom Qt asks for it when it says a screen
+// reader is on; Qt then connects to that bus without a time limit. Asks the
+// same, each question answered in time, and greets the bus handed out:
+// true where the launcher or that bus does not answer. A launcher that is
+// not there, or says no screen reader is on, leaves Qt nothing to ask.
+bool launcherHandsOutASilentBus(const char *session)
+{
+    Asking bus(session);
+    if (!bus.connected() || !bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"))
+        return bus.timedOut();
+    dbus_bool_t there = false;
+    read(bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
+         DBUS_TYPE_BOOLEAN, there);
+    if (!there)
+        return bus.timedOut();
+    dbus_bool_t on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != nullptr;
+    for (const char *property : {"ScreenReaderEnabled", "IsEnabled"})
+        if (!on)
+            read(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", property)
+                     .get(),
+                 DBUS_TYPE_BOOLEAN, on);
+    if (!on)
+        return bus.timedOut();
+    const Asking::Message reply = bus.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const char *address = nullptr;
+    if (!read(reply.get(), DBUS_TYPE_STRING, address) || !*address)
+        return bus.timedOut();
+    return greetBus(address) == Greeting::Silent;
+}
+
 void leaveOutAccessibilityBus()
 {
     // Set, the variable stands for every other way to the bus; one that
@@ -157,10 +261,15 @@ void leaveOutSilentBuses()
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         std::fputs("nubo: the session bus does not answer; running without it, so screen readers cannot "
                    "reach the game\n", stderr);
+        session = nullptr;
     }
     const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility && *accessibility && greetBus(accessibility) == Greeting::Silent)
+    if (accessibility && *accessibility) {
+        if (greetBus(accessibility) == Greeting::Silent)
+            leaveOutAccessibilityBus();
+    } else if (session && *session && launcherHandsOutASilentBus(session)) {
         leaveOutAccessibilityBus();
+    }
 }
 
 void leaveOutSilentBusOfTheDisplay()

@@ -7,6 +7,9 @@
 #include "qt/platform.h"
 #include "qt/labelcontrol.h"
 
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,6 +30,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace nubotest;
 
@@ -139,6 +143,34 @@ QByteArray xprop(const QWidget &window, const char *property)
     return process.readAllStandardOutput();
 }
 
+// The accessibility bus's launcher as a desktop runs it on the session bus
+// (at-spi-bus-launcher): says a screen reader is on, and hands out the
+// accessibility bus's address.
+class LauncherBus : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    LauncherBus(QObject *launcher, QString address) : QDBusAbstractAdaptor(launcher), address_(std::move(address)) {}
+
+public slots:
+    QString GetAddress() const { return address_; }
+
+private:
+    QString address_;
+};
+
+class LauncherStatus : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool IsEnabled READ on)
+    Q_PROPERTY(bool ScreenReaderEnabled READ on)
+
+public:
+    explicit LauncherStatus(QObject *launcher) : QDBusAbstractAdaptor(launcher) {}
+    bool on() const { return true; }
+};
+
 } // namespace
 
 class PlatformTest : public QObject {
@@ -152,8 +184,8 @@ private slots:
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
     void onWaylandTheWindowNamesItsApplication();
-    void aBusThatNeverAnswersHoldsNoWindowBack_data();
-    void aBusThatNeverAnswersHoldsNoWindowBack();
+    void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data();
+    void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept();
     void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
@@ -319,21 +351,26 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
     QVERIFY2(protocol.contains(appId), appId.constData());
 }
 
-void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack_data()
+void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
 {
     // Where the silent bus is named: a variable, or the X server's root
     // window property, which is asked where a session bus answers.
+    // The launcher (org.a11y.Bus) hands out the bus on the session bus.
     QTest::addColumn<QString>("variable");
-    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
-    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS");
-    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS");
+    QTest::addColumn<bool>("neverAnswers");
+    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << true;
+    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS") << true;
+    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS") << true;
+    QTest::newRow("accessibility bus the launcher hands out") << QStringLiteral("org.a11y.Bus") << true;
+    QTest::newRow("accessibility bus the launcher hands out, answering") << QStringLiteral("org.a11y.Bus") << false;
 }
 
-void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
+void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
 {
     if (!onWayland() && !onX11())
         QSKIP("needs a window system whose accessibility goes over the bus");
     QFETCH(QString, variable);
+    QFETCH(bool, neverAnswers);
     // A socket that takes every connection and never says a word.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -348,38 +385,67 @@ void PlatformTest::aBusThatNeverAnswersHoldsNoWindowBack()
     QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
     QCOMPARE(::listen(silent, 16), 0);
 
-    const QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
+    QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess sessionBus;
+    QProcess sessionBus, accessibilityBus;
+    auto stopBuses = qScopeGuard([&] {
+        for (QProcess *bus : {&sessionBus, &accessibilityBus}) {
+            bus->kill();
+            bus->waitForFinished(10000);
+        }
+    });
+    const auto startBus = [](QProcess &bus) {
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        return bus.waitForReadyRead(30000) ? QString::fromLocal8Bit(bus.readLine()).trimmed() : QString();
+    };
     bool propertySet = false;
     auto removeProperty = qScopeGuard([&] {
         if (propertySet)
             QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), variable});
     });
-    if (variable == u"AT_SPI_BUS") {
-        if (!onX11())
+    QObject launcher;
+    const QString launcherConnection = QStringLiteral("desktop");
+    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
+    if (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus") {
+        if (variable == u"AT_SPI_BUS" && !onX11())
             QSKIP("an X server's property");
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a session bus that answers");
-        sessionBus.start(QStringLiteral("dbus-daemon"),
-                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        QVERIFY(sessionBus.waitForReadyRead(30000));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(sessionBus.readLine()).trimmed());
-        QCOMPARE(QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), variable,
-                                                             QStringLiteral("8s"), QStringLiteral("-set"), variable, address}),
-                 0);
-        propertySet = true;
+        const QString session = startBus(sessionBus);
+        QVERIFY(!session.isEmpty());
+        if (!neverAnswers) {
+            address = startBus(accessibilityBus);
+            QVERIFY(!address.isEmpty());
+        }
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
+        if (variable == u"AT_SPI_BUS") {
+            QCOMPARE(QProcess::execute(QStringLiteral("xprop"),
+                                       {QStringLiteral("-root"), QStringLiteral("-f"), variable, QStringLiteral("8s"),
+                                        QStringLiteral("-set"), variable, address}),
+                     0);
+            propertySet = true;
+        } else {
+            QDBusConnection bus = QDBusConnection::connectToBus(session, launcherConnection);
+            QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+            new LauncherBus(&launcher, address);
+            new LauncherStatus(&launcher);
+            QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
+            QVERIFY(bus.registerService(variable));
+        }
     } else {
         environment.insert(variable, address);
     }
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
-    // The window comes up, takes its moves and closes.
-    QVERIFY2(program.waitForFinished(60000), "the program never got past its start");
+    // The window comes up, takes its moves and closes. (The launcher
+    // answers from this event loop.)
+    QVERIFY2(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 60000),
+             "the program never got past its start");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")) == neverAnswers, qPrintable(said));
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
