@@ -4,7 +4,6 @@
 #include "form/windowsystem.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
-#include "qt/compositorstates.h"
 #include "qt/fontfit.h"
 #include "qt/identity.h"
 #include "qt/platform.h"
@@ -135,7 +134,6 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Closing from the title bar unloads the window (closed()).
-    qtui::takeOnlyConfiguresThatCanBeObeyed();
 
     // The client area keeps its designed size whatever size the window
     // takes. On Wayland a window must take the size that the compositor
