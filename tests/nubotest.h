@@ -5,7 +5,9 @@
 
 #include "model.h"
 #include "form/frmnubo.h"
+#include "rules/toolkit.h"
 #include "qt/identity.h"
+#include "qt/platform.h"
 #include "qt/loadedwindow.h"
 #include "qt/qtwindowsystem.h"
 
@@ -80,7 +82,9 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::functio
 
 } // namespace nubotest
 
-// A Qt Test main that starts the application as the program's main does.
+// A Qt Test main that starts the application as the program's main does,
+// and on Wayland ends as the program does, before Qt's own teardown, which
+// can wait for ever there (Qt 6.4).
 #define NUBO_TEST_MAIN(TestObject)                                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
@@ -88,5 +92,8 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::functio
         nubo::startUp(app);                                                                                            \
         TestObject test;                                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+        const int status = QTest::qExec(&test, argc, argv);                                                            \
+        if (nubo::onWayland())                                                                                         \
+            toolkit::End(status);                                                                                      \
+        return status;                                                                                                 \
     }
