@@ -183,6 +183,7 @@ private slots:
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data();
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
+    void onWaylandNewGameAgainAndAgainKeepsTheProgram();
     void onWaylandTheWindowNamesItsApplication();
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data();
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept();
@@ -330,6 +331,32 @@ void PlatformTest::onWaylandANewGameStaysMaximised()
     QVERIFY(w.windowState() & Qt::WindowMaximized);
     QCOMPARE(w.side(1).backStyle(), toolkit::Transparent);
     QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
+}
+
+// Qt answers the compositor's "frame done" on a thread of its own while New
+// Game hides and destroys the old window; answered without a lock, the same
+// callback was destroyed twice about once in 8,000 New Games, and libwayland
+// aborted. NUBO_NEW_GAME_ROUNDS sets how many (the stress run asks for more).
+void PlatformTest::onWaylandNewGameAgainAndAgainKeepsTheProgram()
+{
+    if (!onWayland())
+        QSKIP("needs a Wayland compositor");
+    const int rounds = qEnvironmentVariableIsSet("NUBO_NEW_GAME_ROUNDS")
+        ? qEnvironmentVariableIntValue("NUBO_NEW_GAME_ROUNDS")
+        : 200;
+    Form form;
+    show(form);
+    for (int round = 0; round < rounds; ++round) {
+        const int side = 1 + round % 60;
+        clickSide(form, side);
+        QCOMPARE(form.loaded().side(side).backStyle(), toolkit::Opaque);
+        // New Game a moment after the move is drawn, while the compositor's
+        // answer to that drawing may be on its way.
+        QTest::qWait(round % 20);
+        form.cmdNewGame_Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&form.loaded()));
+        QCOMPARE(form.loaded().side(side).backStyle(), toolkit::Transparent);
+    }
 }
 
 void PlatformTest::onWaylandTheWindowNamesItsApplication()

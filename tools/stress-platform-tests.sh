@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the platform tests again and again (on Wayland, on X11, and with
-# weston's own key bindings where xdotool is there) while busy loops hold most of the
-# processors this script may use, where timing faults show; prints how many
-# runs passed and failed. It is no test of the suite: it takes minutes.
+# Runs the platform tests again and again (on Wayland, on X11, with
+# weston's own key bindings where xdotool is there, and New Game 1,000 times
+# on Wayland) while busy loops hold most of the processors this script may
+# use, where timing faults show; prints how many runs passed and failed. It
+# is no test of the suite: it takes minutes.
 #
 #   tools/stress-platform-tests.sh [-n RUNS] [-l LOOPS] [-d :N] [-s SOCKET] [-k DIR] [-x] [BUILD]
 #
@@ -27,7 +28,7 @@ while getopts n:l:d:s:k:x option; do
     s) socket=$OPTARG ;;
     k) keep=$OPTARG ;;
     x) with_keys=false ;;
-    *) sed -n '7,17p' "$0" >&2; exit 2 ;;
+    *) sed -n '8,18p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -60,10 +61,13 @@ x11=(tests/with-xvfb.sh ${display:+-d "$display"} -- env NUBO_WINDOW_MANAGER=ope
 # weston's own key bindings, where its X11 backend and xdotool are there.
 keys=(tests/with-xvfb.sh ${display:+-d "$display"} -n -- tests/with-weston.sh -s "$socket" -b x11-backend.so --
     "$test" onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow)
-platforms=(wayland x11)
+# New Game far more often than the suite's run does.
+newgame=(env NUBO_NEW_GAME_ROUNDS=1000 tests/with-weston.sh -s "$socket" --
+    "$test" onWaylandNewGameAgainAndAgainKeepsTheProgram)
+platforms=(wayland x11 newgame)
 $with_keys && command -v xdotool >/dev/null && platforms+=(keys)
 passed=0 failed=0
-declare -A failures=([wayland]=0 [x11]=0 [keys]=0)
+declare -A failures=([wayland]=0 [x11]=0 [keys]=0 [newgame]=0)
 for ((i = 1; i <= runs; i++)); do
     for platform in "${platforms[@]}"; do
         declare -n command=$platform
