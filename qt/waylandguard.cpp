@@ -11,9 +11,9 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -52,9 +52,10 @@
 // own while the window may be hidden or destroyed on the main thread, and
 // Qt 6.4 takes no lock for it: both threads can destroy the same callback
 // (libwayland aborts), and a window can be destroyed while its answer still
-// runs. So every wl_callback's answer runs under one lock, a callback is
-// destroyed once, and no window's platform surface goes while an answer
-// runs.
+// runs. So a callback is destroyed once, an answer to one destroyed
+// meanwhile does not run, and no window's platform surface goes while an
+// answer runs. (Later Qt takes locks of its own here; nothing below waits
+// while holding one of its own, so the two cannot wait for each other.)
 
 namespace {
 
@@ -185,25 +186,27 @@ const SurfaceListener surfaceListener{surfaceConfigure};
 
 // ---- Callbacks (any thread).
 
-// Held while a callback's answer runs, and while a callback is destroyed.
-// Recursive: an answer destroys its own callback.
-std::recursive_mutex answering;
-// Held only for a moment, never around a call into Qt or libwayland:
-// listeners are given under Qt's own locks.
+// Held only for a moment, never around a call into Qt or libwayland: Qt
+// gives and destroys callbacks under locks of its own, which its answers
+// take too.
 std::mutex books;
 // Every callback given a listener and not yet destroyed, with the listener.
 std::unordered_map<wl_proxy *, const CallbackListener *> live;
-// The last callbacks destroyed by their own answer, whose window may still
-// hold them and destroy them once more (Qt 6.4 reads its pointer to the
-// callback on the main thread while the answer clears it). A new proxy
-// given a listener at the same place takes it off.
-std::array<wl_proxy *, 16> answered{};
-std::size_t nextAnswered = 0;
-thread_local wl_proxy *answeringNow = nullptr;
+// The last callbacks destroyed, which Qt 6.4 may destroy once more: it
+// reads its pointer to a window's callback on the main thread while the
+// answer on its event thread destroys the callback and clears the pointer.
+// A new proxy given a listener at the same place takes it off.
+std::array<wl_proxy *, 16> gone{};
+std::size_t nextGone = 0;
 
-bool takeAnswered(wl_proxy *proxy)
+// How many answers are running, for a window about to lose its surface.
+std::mutex answersMutex;
+std::condition_variable answersDone;
+int answersRunning = 0;
+
+bool takeGone(wl_proxy *proxy)
 {
-    for (wl_proxy *&slot : answered)
+    for (wl_proxy *&slot : gone)
         if (slot == proxy) {
             slot = nullptr;
             return true;
@@ -213,23 +216,48 @@ bool takeAnswered(wl_proxy *proxy)
 
 void callbackDone(void *data, wl_proxy *callback, std::uint32_t value)
 {
-    const std::lock_guard running(answering);
+    {
+        const std::lock_guard lock(answersMutex);
+        ++answersRunning;
+    }
     const CallbackListener *listener = nullptr;
     {
         const std::lock_guard lock(books);
         if (const auto found = live.find(callback); found != live.end())
             listener = found->second;
     }
-    // Destroyed on another thread while its answer waited: its window is gone.
-    if (!listener || !listener->done)
-        return;
-    wl_proxy *const outer = answeringNow;
-    answeringNow = callback;
-    listener->done(data, callback, value);
-    answeringNow = outer;
+    // Destroyed on another thread while its answer waited: whoever destroyed
+    // it is done with it.
+    if (listener && listener->done)
+        listener->done(data, callback, value);
+    {
+        const std::lock_guard lock(answersMutex);
+        --answersRunning;
+    }
+    answersDone.notify_all();
 }
 
 const CallbackListener callbackListener{callbackDone};
+
+// Waits until no callback's answer runs, before a window's platform
+// surface goes: it is hidden by then, so none of its callbacks is left to
+// answer afterwards, and none still running can reach it.
+class SurfaceWatch : public QObject {
+public:
+    explicit SurfaceWatch(QObject *application) : QObject(application) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            std::unique_lock lock(answersMutex);
+            answersDone.wait(lock, [] { return answersRunning == 0; });
+        }
+        return false;
+    }
+};
 
 // A listener as libwayland takes one: a table of functions.
 template<typename Listener>
@@ -250,7 +278,7 @@ void (**listenerFor(wl_proxy *proxy, void (**asked)(void)))(void)
     const std::uint32_t version = lib.getVersion(proxy);
     if (std::strcmp(kind, "wl_callback") == 0) {
         const std::lock_guard lock(books);
-        takeAnswered(proxy);
+        takeGone(proxy);
         live[proxy] = reinterpret_cast<const CallbackListener *>(asked);
         return implementation(callbackListener);
     }
@@ -271,24 +299,6 @@ void (**listenerFor(wl_proxy *proxy, void (**asked)(void)))(void)
     return asked;
 }
 
-// Waits until no callback's answer runs, before a window's platform
-// surface goes: it is hidden by then, so none of its callbacks is left to
-// answer afterwards.
-class SurfaceWatch : public QObject {
-public:
-    explicit SurfaceWatch(QObject *application) : QObject(application) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::PlatformSurface
-            && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
-                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
-            const std::lock_guard waited(answering);
-        return false;
-    }
-};
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int
@@ -305,27 +315,13 @@ extern "C" __attribute__((visibility("default"))) void wl_proxy_destroy(wl_proxy
     const Libwayland &lib = libwayland();
     if (!lib.destroy)
         return;
-    const auto known = [proxy] {
-        const std::lock_guard lock(books);
-        return live.count(proxy) || std::count(answered.begin(), answered.end(), proxy);
-    };
-    // Any other proxy is not the books' to keep: it goes at once. (A
-    // callback already gone is known only by where it was, and is not
-    // read.)
-    if (!known()) {
-        lib.destroy(proxy);
-        return;
-    }
-    const std::lock_guard running(answering);
     {
         const std::lock_guard lock(books);
-        if (!live.erase(proxy)) {
-            takeAnswered(proxy); // destroyed by its answer meanwhile
-            return;
-        }
-        if (answeringNow == proxy) {
-            answered[nextAnswered] = proxy;
-            nextAnswered = (nextAnswered + 1) % answered.size();
+        if (live.erase(proxy)) {
+            gone[nextGone] = proxy;
+            nextGone = (nextGone + 1) % gone.size();
+        } else if (takeGone(proxy)) {
+            return; // destroyed already (and not to be read)
         }
     }
     lib.destroy(proxy);
