@@ -194,7 +194,7 @@ private:
 // The one value of a reply, read as TYPE (through a variant, as Get
 // returns it); false where it is not there.
 template<typename Value>
-bool read(DBusMessage *reply, int type, Value &value)
+bool readReply(DBusMessage *reply, int type, Value &value)
 {
     DBusMessageIter it;
     if (!reply || !dbus_message_iter_init(reply, &it))
@@ -222,21 +222,21 @@ bool launcherHandsOutASilentBus(const char *session)
     if (!bus.connected() || !bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"))
         return bus.timedOut();
     dbus_bool_t there = false;
-    read(bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
+    readReply(bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
          DBUS_TYPE_BOOLEAN, there);
     if (!there)
         return bus.timedOut();
     dbus_bool_t on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != nullptr;
     for (const char *property : {"ScreenReaderEnabled", "IsEnabled"})
         if (!on)
-            read(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", property)
+            readReply(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", property)
                      .get(),
                  DBUS_TYPE_BOOLEAN, on);
     if (!on)
         return bus.timedOut();
     const Asking::Message reply = bus.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
     const char *address = nullptr;
-    if (!read(reply.get(), DBUS_TYPE_STRING, address) || !*address)
+    if (!readReply(reply.get(), DBUS_TYPE_STRING, address) || !*address)
         return bus.timedOut();
     return greetBus(address) == Greeting::Silent;
 }
