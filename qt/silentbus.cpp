@@ -223,15 +223,16 @@ bool launcherHandsOutASilentBus(const char *session)
         return bus.timedOut();
     dbus_bool_t there = false;
     readReply(bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
-         DBUS_TYPE_BOOLEAN, there);
+              DBUS_TYPE_BOOLEAN, there);
     if (!there)
         return bus.timedOut();
     dbus_bool_t on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != nullptr;
     for (const char *property : {"ScreenReaderEnabled", "IsEnabled"})
         if (!on)
-            readReply(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", property)
-                     .get(),
-                 DBUS_TYPE_BOOLEAN, on);
+            readReply(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status",
+                              property)
+                          .get(),
+                      DBUS_TYPE_BOOLEAN, on);
     if (!on)
         return bus.timedOut();
     const Asking::Message reply = bus.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
