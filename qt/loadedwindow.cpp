@@ -133,7 +133,6 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // No maximise button: the window has one size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // Closing from the title bar unloads the window (closed()).
 
     // The client area keeps its designed size whatever size the window
     // takes. On Wayland a window must take the size that the compositor
