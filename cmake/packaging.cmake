@@ -1,6 +1,9 @@
 # What a Windows player downloads: `cpack -G ZIP` in the Windows build makes
 # nubo-VERSION-windows-x86_64.zip with the program, the README and the
 # licence. The Debian package below is for Linux alone.
+if(EMSCRIPTEN)
+    return() # the page's archive is made in web/
+endif()
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
     set(CPACK_GENERATOR ZIP)
