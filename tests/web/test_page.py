@@ -137,12 +137,13 @@ class Page(unittest.TestCase):
         shutil.rmtree(self.profile, ignore_errors=True)
 
     # The browser.
-    def open(self, path='', width=800, height=600, ratio=1, mobile=False, url=None):
+    def open(self, path='', width=800, height=600, ratio=1, mobile=False, url=None, arguments=(), wait=True,
+             before=None):
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
                          '--disable-extensions', '--user-data-dir=' + self.profile, '--window-size=900,700',
-                         '--lang=en-GB', '--hide-scrollbars'):
+                         '--lang=en-GB', '--hide-scrollbars') + tuple(arguments):
             options.add_argument(argument)
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         try:
@@ -153,8 +154,11 @@ class Page(unittest.TestCase):
                  {'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': mobile})
         if mobile:
             self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        if before:  # a script that runs before each page's own
+            self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': before})
         self.browser.get(url or self.server.url(path))
-        self.wait_for_window()
+        if wait:
+            self.wait_for_window()
 
     def cdp(self, command, parameters=None):
         return self.browser.execute_cdp_cmd(command, parameters or {})
@@ -603,6 +607,34 @@ class Page(unittest.TestCase):
         self.js("document.dispatchEvent(new Event('visibilitychange'))")
         self.assert_matches(m, self.state(), 'hidden and shown')
         self.assertEqual(self.console_errors(), [])
+
+    def test_two_tabs_play_two_games_and_a_browser_without_webassembly_says_so(self):
+        self.open()
+        first = self.browser.current_window_handle
+        self.click(model.centre(model.side(1)))
+        self.browser.switch_to.new_window('tab')
+        self.browser.get(self.server.url())
+        self.wait_for_window()
+        self.click(model.centre(model.side(60)))
+        self.click(model.centre(model.side(59)))
+        two = model.Model()
+        two.play(60)
+        two.play(59)
+        self.assert_matches(two, self.state(), 'the second tab')
+        self.browser.switch_to.window(first)
+        one = model.Model()
+        one.play(1)
+        self.assert_matches(one, self.state(), 'the first tab')
+        self.browser.quit()
+        self.browser = None
+        shutil.rmtree(self.profile, ignore_errors=True)
+        # As a browser without it: the page's scripts find no WebAssembly.
+        self.open(before='delete globalThis.WebAssembly', wait=False)
+        self.wait_until(lambda: self.js("const p = document.getElementById('nowasm'); return p && !p.hidden"),
+                        'the message for a browser without WebAssembly')
+        self.assertEqual(self.js("return document.getElementById('nowasm').textContent"),
+                         "Quarro's Nubo needs a browser that runs WebAssembly.")
+        self.assertEqual(self.js("return document.querySelectorAll('#frmNubo').length"), 0)
 
 
 if __name__ == '__main__':
