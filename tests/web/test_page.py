@@ -602,13 +602,19 @@ class Page(unittest.TestCase):
         self.assertEqual(self.box()['title'], 'Rules of the Game')
         self.key('Escape', 'Escape')
         self.assert_matches(m, self.state(), 'after New Game with the box open')
-        # The page hidden and shown.
-        self.cdp('Emulation.setFocusEmulationEnabled', {'enabled': True})
-        self.js("document.dispatchEvent(new Event('visibilitychange'))")
-        self.assert_matches(m, self.state(), 'hidden and shown')
+        # The page frozen, as a hidden tab is, and woken again.
+        self.cdp('Page.setWebLifecycleState', {'state': 'frozen'})
+        time.sleep(0.2)
+        self.cdp('Page.setWebLifecycleState', {'state': 'active'})
+        self.assert_matches(m, self.state(), 'frozen and woken')
+        free = [s for s in range(1, 61) if not m.side[s]]
+        if free and not m.over():
+            m.play(free[0])
+            self.click(model.centre(model.side(free[0])))
+            self.assert_matches(m, self.state(), 'a move after waking')
         self.assertEqual(self.console_errors(), [])
 
-    def test_two_tabs_play_two_games_and_a_browser_without_webassembly_says_so(self):
+    def test_two_tabs_play_two_games_without_service_workers_too_and_without_webassembly_a_message(self):
         self.open()
         first = self.browser.current_window_handle
         self.click(model.centre(model.side(1)))
@@ -625,6 +631,18 @@ class Page(unittest.TestCase):
         one = model.Model()
         one.play(1)
         self.assert_matches(one, self.state(), 'the first tab')
+        self.browser.quit()
+        self.browser = None
+        shutil.rmtree(self.profile, ignore_errors=True)
+        # Where service workers and storage are refused, as in some private
+        # windows, the game plays all the same.
+        self.open(before="Object.defineProperty(navigator, 'serviceWorker', {get() { throw new Error('refused'); }});"
+                         "Object.defineProperty(window, 'caches', {get() { throw new Error('refused'); }});"
+                         "Object.defineProperty(window, 'localStorage', {get() { throw new Error('refused'); }});")
+        self.click(model.centre(model.side(2)))
+        alone = model.Model()
+        alone.play(2)
+        self.assert_matches(alone, self.state(), 'without service workers')
         self.browser.quit()
         self.browser = None
         shutil.rmtree(self.profile, ignore_errors=True)
