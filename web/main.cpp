@@ -9,6 +9,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <string>
+
 extern "C" void dom_service_worker(const char *url);
 
 namespace {
@@ -17,6 +19,16 @@ form::FrmNubo *frmNubo = nullptr;
 } // namespace
 
 extern "C" {
+
+// Where the page writes an event's texts before nubo_event reads them: one
+// place for each of its three texts.
+EMSCRIPTEN_KEEPALIVE char *nubo_buffer(int slot, int size)
+{
+    static std::string texts[3];
+    std::string &text = texts[slot < 0 || slot > 2 ? 0 : slot];
+    text.assign(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    return text.data();
+}
 
 EMSCRIPTEN_KEEPALIVE int nubo_event(int node, const char *type, const char *key, int modifiers, int button,
                                     int pointerId, const char *pointerType, double x, double y, int primary)
