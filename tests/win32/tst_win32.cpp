@@ -544,7 +544,7 @@ void badInput()
     }
     // The click goes through the queue behind them, as the mouse's would: a
     // click sent past the queue would meet a stray release in its middle.
-    Model after;
+    Model after = queued;
     after.play(5);
     const POINT on5 = nubo.centreOf(design::sideRect(5));
     PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on5.x, on5.y));
