@@ -1,6 +1,9 @@
 #include "web/webwindowsystem.h"
 
+#include "form/controls.h"
 #include "form/design.h"
+#include "form/layout.h"
+#include "form/menus.h"
 #include "form/frmnubo.h"
 #include "form/labelchanges.h"
 #include "form/narration.h"
@@ -10,17 +13,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace web {
 
 namespace {
 
-// The faces the design names, each followed by the free face shipped with
-// the page that stands in for it (web/fonts).
+// The families the form tries for a face, the design's own first; the page
+// ships the free ones (web/fonts), so they are there wherever the design's
+// are not.
 std::string family(design::Face face)
 {
-    return face == design::Face::Handwriting ? "\"Comic Sans MS\", \"Comic Neue\", cursive"
-                                             : "\"MS Sans Serif\", \"Liberation Sans\", sans-serif";
+    std::string list;
+    for (const std::string_view name : layout::families(face))
+        list += "\"" + std::string(name) + "\", ";
+    return list + (face == design::Face::Handwriting ? "cursive" : "sans-serif");
 }
 
 // Menus and boxes are the browser's, as on the desktop they are the system's.
@@ -29,11 +36,12 @@ constexpr std::string_view SystemFont = "12px system-ui, sans-serif";
 // The design's pixels: twips at 96 dots per inch, which is what a CSS pixel is.
 void placeAt(dom::Node node, const design::Rect &rect)
 {
+    const layout::PixelRect r = layout::pixels(rect);
     dom::style(node, "position", "absolute");
-    dom::style(node, "left", dom::px(design::pixels(rect.left)));
-    dom::style(node, "top", dom::px(design::pixels(rect.top)));
-    dom::style(node, "width", dom::px(design::pixels(rect.width)));
-    dom::style(node, "height", dom::px(design::pixels(rect.height)));
+    dom::style(node, "left", dom::px(r.left));
+    dom::style(node, "top", dom::px(r.top));
+    dom::style(node, "width", dom::px(r.width));
+    dom::style(node, "height", dom::px(r.height));
     dom::style(node, "box-sizing", "border-box");
     dom::style(node, "margin", "0");
     dom::style(node, "padding", "0");
@@ -94,84 +102,59 @@ int fittedPixels(dom::Node text, const std::string &caption, const design::Font 
 
 } // namespace
 
-// A label of the design, drawn by an element of the page. It reports every
-// change it shows, as every front end's labels do.
-class Label : public toolkit::Label {
+// A label of the design, drawn by an element of the page; its state and the
+// report of each change are the form's.
+class Label : public form::LabelModel {
 public:
-    enum Kind { Plain, Side, Square };
-
-    Label(dom::Node node, Kind kind, std::int16_t index) : node_(node), kind_(kind), index_(index) {}
+    Label(dom::Node node, const form::Controls &controls) : node_(node), controls_(controls) {}
 
     dom::Node node() const { return node_; }
+    dom::Node textNode() const { return text_; }
     void setTextNode(dom::Node text) { text_ = text; }
-    void setBorder(bool border)
+    // Where a screen reader hears its name, once every label is built.
+    void setNamed(bool named)
     {
-        border_ = border;
-        dom::style(node_, "border", border ? "1px solid #000000" : "none");
+        named_ = named;
+        name();
     }
 
-    toolkit::BackStyle backStyle() const override { return backStyle_; }
-    void setBackStyle(toolkit::BackStyle style) override
+protected:
+    void changed(Change what) override
     {
-        if (style == backStyle_)
-            return;
-        backStyle_ = style;
-        paintBack();
-        form::LabelChanges::backStyle(*this, style, backColor_);
-    }
-    void setBackColor(toolkit::Color color) override
-    {
-        if (color == backColor_)
-            return;
-        backColor_ = color;
-        paintBack();
-        form::LabelChanges::backColor(*this, color);
-    }
-    void setForeColor(toolkit::Color color) override
-    {
-        if (text_)
-            dom::style(node_, "color", dom::color(color));
-    }
-    std::string caption() const override { return caption_; }
-    void setCaption(const std::string &text) override
-    {
-        if (text == caption_)
-            return;
-        caption_ = text;
-        if (text_)
-            dom::text(text_, shownText(caption_));
-        form::LabelChanges::caption(*this, caption_);
-    }
-    void setVisible(bool visible) override
-    {
-        if (visible == visible_)
-            return;
-        visible_ = visible;
-        dom::style(node_, "visibility", visible ? "visible" : "hidden");
-        form::LabelChanges::visible(*this, visible);
+        switch (what) {
+        case Change::BackStyle:
+        case Change::BackColor:
+            dom::style(node_, "background-color",
+                       backStyle() == toolkit::Opaque ? dom::color(backColor()) : "transparent");
+            break;
+        case Change::ForeColor:
+            dom::style(node_, "color", foreColor() ? dom::color(*foreColor()) : "#000000");
+            break;
+        case Change::Caption:
+            if (text_)
+                dom::text(text_, shownText(caption()));
+            break;
+        case Change::Visible:
+            dom::style(node_, "visibility", visible() ? "visible" : "hidden");
+            break;
+        case Change::Border:
+            dom::style(node_, "border", border() ? "1px solid #000000" : "none");
+            break;
+        }
+        name();
     }
 
 private:
-    void paintBack()
+    void name()
     {
-        const bool opaque = backStyle_ == toolkit::Opaque;
-        dom::style(node_, "background-color", opaque ? dom::color(backColor_) : "transparent");
-        // A line or a box says by its name what it shows.
-        if (kind_ == Side)
-            dom::attribute(node_, "aria-label", narration::sideName(index_, opaque, backColor_));
-        else if (kind_ == Square)
-            dom::attribute(node_, "aria-label", narration::squareName(index_, opaque, backColor_));
+        if (named_)
+            dom::attribute(node_, "aria-label", controls_.readerName(*this));
     }
 
     dom::Node node_;
     dom::Node text_ = 0;
-    Kind kind_;
-    std::int16_t index_;
-    toolkit::BackStyle backStyle_ = toolkit::Transparent;
-    toolkit::Color backColor_ = 0xFFFFFF;
-    std::string caption_;
-    bool border_ = false;
-    bool visible_ = true;
+    const form::Controls &controls_;
+    bool named_ = false;
 };
 
 WebWindowSystem::WebWindowSystem()
@@ -221,24 +204,23 @@ WebWindowSystem::WebWindowSystem()
         }
         if (!event.ctrl || event.shift)
             return int(dom::Proceed);
-        for (const design::MenuDesign &menu : design::Menus)
-            for (const design::MenuItemDesign &item : menu.items) {
-                if (item.shortcut.size() != 6 || item.shortcut.substr(0, 5) != "Ctrl+")
-                    continue;
-                const char letter = static_cast<char>(item.shortcut[5] + 32);
-                if (key.size() == 1 && key[0] == letter) {
-                    closeMenus();
-                    form::FrmNubo &form = *form_;
-                    form.deliver(form::FrmNubo::clickHandler(item.name));
-                    return int(dom::PreventDefault);
-                }
+        for (const menus::Item &item : menus::items()) {
+            if (item.shortcut && key.size() == 1 && key[0] == item.shortcut->key + ('a' - 'A')) {
+                closeMenus();
+                form::FrmNubo &form = *form_;
+                form.deliver(form::FrmNubo::clickHandler(item.name));
+                return int(dom::PreventDefault);
             }
+        }
         return int(dom::Proceed);
     });
     on(0, "pointerdown", [this](const dom::Event &) {
         closeMenus(); // a press anywhere but on the menus closes them
         return dom::Proceed;
     });
+    // A press beside an open box leaves the focus in it, as a desktop's
+    // modal box keeps it.
+    on(0, "mousedown", [this](const dom::Event &) { return boxOpen() ? dom::PreventDefault : dom::Proceed; });
 }
 
 WebWindowSystem::~WebWindowSystem() = default;
@@ -279,6 +261,7 @@ GameControls WebWindowSystem::load(form::FrmNubo &form)
     dom::style(window_, "-webkit-tap-highlight-color", "transparent");
 
     buildMenus(form);
+    controls_ = std::make_unique<form::Controls>();
     clientArea_ = dom::create(window_, "div");
     dom::attribute(clientArea_, "id", "clientArea");
     dom::style(clientArea_, "position", "absolute");
@@ -294,17 +277,7 @@ GameControls WebWindowSystem::load(form::FrmNubo &form)
     buildButtons(form);
     windowLast_ = buttons_.back();
 
-    auto label = [this](std::string_view name) -> toolkit::Label & {
-        for (std::size_t i = 0; i < design::Labels.size(); ++i)
-            if (design::Labels[i].name == name)
-                return *labels_[i];
-        throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
-    };
-    struct Finder {
-        decltype(label) &find;
-        toolkit::Label &label(std::string_view name) const { return find(name); }
-    };
-    return form::gameControlsOf(*lblSide_, *lblSquare_, Finder{label});
+    return controls_->gameControls();
 }
 
 void WebWindowSystem::buildMenus(form::FrmNubo &)
@@ -573,42 +546,42 @@ void WebWindowSystem::runItem(int menu, int item)
 
 void WebWindowSystem::buildLabels()
 {
-    labels_.clear();
-    for (const design::LabelDesign &labelDesign : design::Labels) {
+    controls_->buildLabels([this](std::string name, const design::Rect &rect, std::optional<design::Font>) -> Label & {
         const dom::Node node = dom::create(clientArea_, "div");
-        placeAt(node, labelDesign.rect);
-        dom::attribute(node, "id", labelDesign.name);
+        placeAt(node, rect);
+        dom::attribute(node, "id", name);
         dom::style(node, "text-align", "center");
         dom::style(node, "white-space", "pre");
         dom::style(node, "overflow", "hidden");
         dom::style(node, "line-height", "normal");
+        dom::style(node, "color", "#000000");
         const dom::Node text = dom::create(node, "span");
-        dom::attribute(text, "id", std::string(labelDesign.name) + "Text");
         dom::style(text, "display", "inline-block");
-        auto label = std::make_unique<Label>(node, Label::Plain, 0);
-        label->setTextNode(text);
-        design::applyDesign(*label, labelDesign);
-        if (!labelDesign.foreColor)
-            dom::style(node, "color", "#000000");
+        owned_.push_back(std::make_unique<Label>(node, *controls_));
+        owned_.back()->setTextNode(text);
+        return *owned_.back();
+    });
+    for (std::size_t i = 0; i < design::Labels.size(); ++i) {
+        const design::LabelDesign &labelDesign = design::Labels[i];
+        Label &label = static_cast<Label &>(*controls_->labels()[i]);
+        const dom::Node text = label.textNode();
         // The caption fits its label as it does on the desktop: the
         // stand-in face may be wider than the design's.
         const double border = labelDesign.border ? 2 : 0;
-        const int pixels = fittedPixels(text, std::string(labelDesign.caption), labelDesign.font,
-                                        design::pixels(labelDesign.rect.width) - border,
-                                        design::pixels(labelDesign.rect.height) - border, 1.15);
+        const layout::PixelRect r = layout::pixels(labelDesign.rect);
+        const int pixels = fittedPixels(text, std::string(labelDesign.caption), labelDesign.font, r.width - border,
+                                        r.height - border, 1.15);
         dom::style(text, "font", font(labelDesign.font, pixels));
-        // A value is read with the title that says what it is.
-        const std::string_view title = narration::titleOf(labelDesign.name);
-        if (!title.empty()) {
-            dom::attribute(node, "role", "group");
-            dom::attribute(node, "aria-labelledby", std::string(title) + " " + std::string(labelDesign.name) + "Text");
+        // A value is read with the title that says what it is; the title
+        // itself is read with it, not again on its own.
+        if (!narration::titleOf(labelDesign.name).empty()) {
+            dom::attribute(label.node(), "role", "group");
+            label.setNamed(true);
         }
-        labels_.push_back(std::move(label));
-    }
-    for (std::size_t i = 0; i < design::Labels.size(); ++i)
         for (const narration::Titled &titled : narration::Titles)
-            if (titled.title == design::Labels[i].name)
-                dom::attribute(labels_[i]->node(), "aria-hidden", "true");
+            if (titled.title == labelDesign.name)
+                dom::attribute(label.node(), "aria-hidden", "true");
+    }
 
     const design::LineDesign &line = design::TitleLine;
     const dom::Node linTitle = dom::create(clientArea_, "div");
@@ -665,34 +638,34 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
         dom::style(shape, "background-color", dom::color(design::DotColor));
         dom::attribute(shape, "aria-hidden", "true");
     }
-    // Squares and sides are labels designed opaque, cleared by the Load event.
-    squares_.clear();
-    sides_.clear();
-    lblSquare_ = std::make_unique<toolkit::LabelArray>("lblSquare");
-    lblSide_ = std::make_unique<toolkit::LabelArray>("lblSide");
-    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
-        const dom::Node node = dom::create(board, "div");
-        placeAt(node, design::squareRect(square));
-        dom::attribute(node, "role", "img");
-        auto label = std::make_unique<Label>(node, Label::Square, square);
-        label->setBackColor(design::SquareColor);
-        label->setBackStyle(toolkit::Opaque);
-        lblSquare_->append(label.get());
-        squares_.push_back(std::move(label));
-    }
+    // Squares and sides are labels designed opaque, cleared by the Load
+    // event: each side a button, each square an image, named by what it
+    // shows.
+    controls_->buildBoard([this, board](std::string name, const design::Rect &rect, std::optional<design::Font>) -> Label & {
+        const bool side = name.rfind("lblSide(", 0) == 0;
+        const dom::Node node = dom::create(board, side ? "button" : "div");
+        placeAt(node, rect);
+        if (side) {
+            dom::attribute(node, "type", "button");
+            dom::attribute(node, "tabindex", "-1");
+            dom::style(node, "border", "none");
+            dom::style(node, "appearance", "none");
+            dom::style(node, "outline-offset", "1px");
+        } else {
+            dom::attribute(node, "role", "img");
+        }
+        owned_.push_back(std::make_unique<Label>(node, *controls_));
+        return *owned_.back();
+    });
     tabSide_ = 1;
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        static_cast<Label &>(controls_->square(square)).setNamed(true);
     for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        const dom::Node node = dom::create(board, "button");
-        placeAt(node, design::sideRect(side));
-        dom::attribute(node, "type", "button");
-        dom::attribute(node, "tabindex", side == tabSide_ ? "0" : "-1");
-        dom::style(node, "border", "none");
-        dom::style(node, "appearance", "none");
-        dom::style(node, "outline-offset", "1px");
-        auto label = std::make_unique<Label>(node, Label::Side, side);
-        label->setBackColor(design::SideColor);
-        label->setBackStyle(toolkit::Opaque);
-        lblSide_->append(label.get());
+        Label &label = static_cast<Label &>(controls_->side(side));
+        label.setNamed(true);
+        const dom::Node node = label.node();
+        if (side == tabSide_)
+            dom::attribute(node, "tabindex", "0");
         // The mouse: a press and a release of the primary button on the side.
         on(node, "pointerdown", [this, side](const dom::Event &event) {
             if (event.pointerType == "mouse" && event.button == 0 && !boxOpen())
@@ -721,7 +694,6 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
             focusSide(next);
             return int(dom::PreventDefault);
         });
-        sides_.push_back(std::move(label));
     }
     // A press on the board moves no focus, so a mouse player's focus stays
     // on New Game, as on the desktop.
@@ -774,7 +746,7 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
 
 bool WebWindowSystem::drawn(std::int16_t side) const
 {
-    return sides_[static_cast<std::size_t>(side - 1)]->backStyle() == toolkit::Opaque;
+    return controls_->side(side).backStyle() == toolkit::Opaque;
 }
 
 void WebWindowSystem::tap(double x, double y)
@@ -792,9 +764,9 @@ void WebWindowSystem::tap(double x, double y)
 
 void WebWindowSystem::focusSide(std::int16_t side)
 {
-    dom::attribute(sides_[static_cast<std::size_t>(tabSide_ - 1)]->node(), "tabindex", "-1");
+    dom::attribute(static_cast<Label &>(controls_->side(tabSide_)).node(), "tabindex", "-1");
     tabSide_ = side;
-    const dom::Node node = sides_[static_cast<std::size_t>(side - 1)]->node();
+    const dom::Node node = static_cast<Label &>(controls_->side(side)).node();
     dom::attribute(node, "tabindex", "0");
     dom::focus(node);
 }
@@ -833,11 +805,8 @@ void WebWindowSystem::unload()
     pressedSide_ = 0;
     // The labels go once the event that unloaded them has returned: the
     // rules hold them no longer, and no handler of theirs runs again.
-    labels_.clear();
-    sides_.clear();
-    squares_.clear();
-    lblSide_.reset();
-    lblSquare_.reset();
+    controls_.reset();
+    owned_.clear();
 }
 
 void WebWindowSystem::show()
@@ -871,10 +840,11 @@ void WebWindowSystem::place()
     dom::style(window_, "transform", scale_ < 1 ? transform : "none");
 }
 
-void WebWindowSystem::box(std::string_view prompt, std::string_view title)
+void WebWindowSystem::box(std::string_view prompt, std::string_view title, std::function<void()> closed)
 {
     if (boxOpen())
         closeBox();
+    boxClosed_ = std::move(closed);
     closeMenus();
     focusBeforeBox_ = dom::focused();
     box_ = dom::create(0, "dialog");
@@ -940,17 +910,24 @@ void WebWindowSystem::closeBox()
     if (focusBeforeBox_ > 0 && !ended_)
         dom::focus(focusBeforeBox_);
     focusBeforeBox_ = -1;
+    if (const std::function<void()> closed = std::exchange(boxClosed_, nullptr))
+        closed();
 }
 
-void WebWindowSystem::msgBox(std::string_view prompt, std::string_view title)
+void WebWindowSystem::msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed)
 {
-    box(prompt, title);
+    box(prompt, title, std::move(closed));
 }
 
-void WebWindowSystem::errorBox(std::string_view text)
+void WebWindowSystem::errorBox(std::string_view text, std::function<void()> closed)
 {
     dom::logError(text);
-    box(text, design::Title);
+    box(text, design::Title, std::move(closed));
+}
+
+void WebWindowSystem::end(int status)
+{
+    ended(status);
 }
 
 void WebWindowSystem::announce(const std::string &sentence)

@@ -7,6 +7,7 @@
 // takes no input while one is open. The end of the game takes the window
 // off the page and says so, with a way to start again.
 
+#include "form/controls.h"
 #include "form/windowsystem.h"
 #include "web/dom.h"
 
@@ -28,8 +29,10 @@ public:
     GameControls load(form::FrmNubo &form) override;
     void unload() override;
     void show() override;
-    void msgBox(std::string_view prompt, std::string_view title) override;
-    void errorBox(std::string_view text) override;
+    void msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed) override;
+    void errorBox(std::string_view text, std::function<void()> closed) override;
+    // A page cannot close its tab: the window goes, and the page says so.
+    void end(int status) override;
     void announce(const std::string &sentence) override;
 
     // Every event of an element listened to comes here.
@@ -43,7 +46,7 @@ public:
             return dom::Proceed;
         });
     }
-    // The game called End with this status: the window goes.
+    // The run ended with this status: the window goes.
     void ended(int status);
 
     // Height of the menu bar above the client area, in CSS pixels.
@@ -57,7 +60,7 @@ private:
     void buildButtons(form::FrmNubo &form);
     void buildBoard(form::FrmNubo &form);
     void place();
-    void box(std::string_view prompt, std::string_view title);
+    void box(std::string_view prompt, std::string_view title, std::function<void()> closed);
     void closeBox();
     bool boxOpen() const { return box_ != 0; }
 
@@ -84,17 +87,15 @@ private:
     dom::Node box_ = 0;
     dom::Node boxLast_ = 0; // the last element of the box
     dom::Node focusBeforeBox_ = -1;
+    std::function<void()> boxClosed_;
     bool liveToggle_ = false;
     bool ended_ = false;
     double scale_ = 1;
 
     std::map<std::pair<dom::Node, std::string>, Handler> handlers_;
 
-    std::vector<std::unique_ptr<Label>> labels_; // in the design's order
-    std::vector<std::unique_ptr<Label>> sides_;
-    std::vector<std::unique_ptr<Label>> squares_;
-    std::unique_ptr<toolkit::LabelArray> lblSide_;
-    std::unique_ptr<toolkit::LabelArray> lblSquare_;
+    std::unique_ptr<form::Controls> controls_;
+    std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
     std::vector<dom::Node> buttons_;
     std::int16_t tabSide_ = 1;
     std::int16_t pressedSide_ = 0;

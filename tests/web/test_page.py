@@ -515,12 +515,13 @@ class Page(unittest.TestCase):
         text = "Run-time error: Control array element 'lblSide(61)' does not exist"
         self.assertEqual(self.box(), {'title': " Quarro's Nubo", 'text': text, 'buttons': ['OK'],
                                       'focusInside': True})
-        self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
+        self.click(model.centre(model.side(1)))  # nothing of the game runs while the box is up
         errors = self.console_errors()
         self.assertTrue(any("nubo: run-time error: Control array element 'lblSide(61)' does not exist" in e
                             for e in errors), errors)
         self.key('Enter', 'Enter', text='\r')
         self.assertIsNone(self.box())
+        self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
         self.assertEqual(self.js("return document.getElementById('ended').textContent"), 'The game has ended.Play again')
 
     def test_a_tap_draws_the_nearest_side_and_an_unclear_tap_a_drag_or_a_pinch_nothing(self):
