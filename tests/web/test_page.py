@@ -449,6 +449,12 @@ class Page(unittest.TestCase):
         self.click_page(self.menu_point('Rules of the Game'))
         self.assertEqual(self.box(), {'title': 'Rules of the Game', 'text': RULES, 'buttons': ['OK'],
                                       'focusInside': True})
+        # Announced as a modal dialog named by its title.
+        self.cdp('Accessibility.enable')
+        dialogs = [(n.get('name', {}).get('value'), {p['name']: p['value'].get('value') for p in n.get('properties', [])})
+                   for n in self.cdp('Accessibility.getFullAXTree')['nodes']
+                   if n.get('role', {}).get('value') == 'dialog' and not n.get('ignored')]
+        self.assertEqual([(name, props.get('modal')) for name, props in dialogs], [('Rules of the Game', True)])
         self.click(model.centre(model.side(2)))  # input to the game is ignored while the box is open
         self.key('n', 'KeyN', ctrl=True)
         self.key('Tab', 'Tab')
