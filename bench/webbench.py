@@ -28,6 +28,10 @@ import test_page  # noqa: E402
 # Each frame until the window is there; the frame that finds it is the one
 # that draws it, as the check runs just before that frame is painted.
 WATCH = """
+// When the module is ready to run (emscripten takes a Module object found
+// before its script), and when the faces have arrived.
+var Module = {onRuntimeInitialized: function () { window.nuboRuntime = performance.now(); }};
+document.fonts.ready.then(function () { window.nuboFaces = performance.now(); });
 (function () {
     function look() {
         const game = document.getElementById('frmNubo');
@@ -55,6 +59,7 @@ def main(site, runs):
         page.cdp('Network.setBypassServiceWorker', {'bypass': True})
         page.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH})
         times = {'game': [], 'bare': []}
+        steps = []
         for run in range(runs + 1):
             order = ('game', 'bare') if run % 2 == 0 else ('bare', 'game')
             for which in order:
@@ -62,11 +67,22 @@ def main(site, runs):
                 value = page.wait_until(lambda: page.js("return window.nuboFirstFrame"), 'the first frame')
                 if run > 0:  # the first of each is a warm-up
                     times[which].append(value)
+                    if which == 'game':
+                        steps.append(page.js(
+                            "const r = name => performance.getEntriesByType('resource')"
+                            ".filter(e => e.name.endsWith(name))[0].responseEnd;"
+                            "return [performance.getEntriesByType('navigation')[0].responseEnd, r('nubo.js'),"
+                            " r('nubo.wasm'), window.nuboRuntime, window.nuboFaces, window.nuboFirstFrame]"))
         game, bare = statistics.median(times['game']), statistics.median(times['bare'])
         print('first frame, cold, median of %d: game %.1f ms, bare page %.1f ms, ratio %.2f (goal 1.10 or less)'
               % (runs, game, bare, game / bare))
         print('  game runs: ' + ' '.join('%.0f' % t for t in sorted(times['game'])))
         print('  bare runs: ' + ' '.join('%.0f' % t for t in sorted(times['bare'])))
+        names = ('page received', 'script received', 'module received', 'module compiled and started',
+                 'faces loaded', 'window built and drawn')
+        medians = [statistics.median(step[i] for step in steps) for i in range(len(names))]
+        print('  where the game\'s time goes (medians, ms from navigation): '
+              + ', '.join('%s %.1f' % (n, m) for n, m in zip(names, medians)))
 
         # A first visit's files, and where the game's time went.
         page.browser.get(page.server.url())
