@@ -5,11 +5,13 @@ mergeInto(LibraryManager.library, {
     $nuboNodes: [null],
     // Texts to and from the module's memory, with no help from emscripten's
     // run-time, whose names differ from one version to the next.
+    $nuboDecoder: 'new TextDecoder()',
+    $nuboText__deps: ['$nuboDecoder'],
     $nuboText: function (pointer) {
         let end = pointer;
         while (HEAPU8[end])
             ++end;
-        return new TextDecoder().decode(HEAPU8.subarray(pointer, end));
+        return nuboDecoder.decode(HEAPU8.subarray(pointer, end));
     },
     $nuboPut__deps: ['nubo_buffer'],
     $nuboPut: function (slot, text) {

@@ -70,7 +70,9 @@ std::string shownText(const std::string &caption)
 
 // The largest size, down from the design's, at which a caption fits its
 // area: with a pixel to spare for each character it fits whatever the
-// renderer does to it; else it must fit as laid out.
+// renderer does to it; else it must fit as laid out. The caption is in the
+// designed size already, so that a window's captions are all measured in
+// one layout of the page.
 int fittedPixels(dom::Node text, const std::string &caption, const design::Font &designed, double areaWidth,
                  double areaHeight, double lineHeightRatio)
 {
@@ -87,7 +89,8 @@ int fittedPixels(dom::Node text, const std::string &caption, const design::Font 
         }
     }
     const auto fits = [&](int pixels, double spare) {
-        dom::style(text, "font", font(designed, pixels));
+        if (pixels != designedPixels)
+            dom::style(text, "font", font(designed, pixels));
         const double width = dom::width(text) + spare * static_cast<double>(longest);
         const double height = (pixels * lineHeightRatio + spare) * static_cast<double>(lines);
         return width <= areaWidth && height <= areaHeight;
@@ -276,6 +279,13 @@ GameControls WebWindowSystem::load(form::FrmNubo &form)
     buildBoard(form);
     buildButtons(form);
     windowLast_ = buttons_.back();
+    // Every caption in its designed size first, then measured in one layout.
+    for (const Fit &fit : fits_) {
+        const int pixels = fittedPixels(fit.text, fit.caption, fit.font, fit.width, fit.height, 1.15);
+        if (pixels != design::fontPixels(fit.font.points) && fit.also)
+            dom::style(fit.also, "font", font(fit.font, pixels));
+    }
+    fits_.clear();
 
     return controls_->gameControls();
 }
@@ -569,9 +579,9 @@ void WebWindowSystem::buildLabels()
         // stand-in face may be wider than the design's.
         const double border = labelDesign.border ? 2 : 0;
         const layout::PixelRect r = layout::pixels(labelDesign.rect);
-        const int pixels = fittedPixels(text, std::string(labelDesign.caption), labelDesign.font, r.width - border,
-                                        r.height - border, 1.15);
-        dom::style(text, "font", font(labelDesign.font, pixels));
+        dom::style(text, "font", font(labelDesign.font, design::fontPixels(labelDesign.font.points)));
+        fits_.push_back({text, 0, std::string(labelDesign.caption), labelDesign.font, r.width - border,
+                         r.height - border});
         // A value is read with the title that says what it is; the title
         // itself is read with it, not again on its own.
         if (!narration::titleOf(labelDesign.name).empty()) {
@@ -608,12 +618,12 @@ void WebWindowSystem::buildButtons(form::FrmNubo &form)
         const dom::Node text = dom::create(button, "span");
         dom::text(text, buttonDesign.caption);
         dom::style(text, "display", "inline-block");
+        const layout::PixelRect r = layout::pixels(buttonDesign.rect);
+        dom::style(button, "font", font(buttonDesign.font, design::fontPixels(buttonDesign.font.points)));
+        dom::style(text, "font", font(buttonDesign.font, design::fontPixels(buttonDesign.font.points)));
         // The button's own frame and padding take 4 pixels each way.
-        const int pixels = fittedPixels(text, std::string(buttonDesign.caption), buttonDesign.font,
-                                        design::pixels(buttonDesign.rect.width) - 8,
-                                        design::pixels(buttonDesign.rect.height) - 4, 1.15);
-        dom::style(button, "font", font(buttonDesign.font, pixels));
-        dom::style(text, "font", font(buttonDesign.font, pixels));
+        fits_.push_back({text, button, std::string(buttonDesign.caption), buttonDesign.font, r.width - 8.0,
+                         r.height - 4.0});
         const form::FrmNubo::Handler handler = form::FrmNubo::clickHandler(buttonDesign.name);
         on(button, "click", [this, &form, handler](const dom::Event &) {
             if (!boxOpen() && handler)

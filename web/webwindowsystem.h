@@ -8,6 +8,7 @@
 // off the page and says so, with a way to start again.
 
 #include "form/controls.h"
+#include "form/design.h"
 #include "form/windowsystem.h"
 #include "web/dom.h"
 
@@ -95,6 +96,15 @@ private:
     std::map<std::pair<dom::Node, std::string>, Handler> handlers_;
 
     std::unique_ptr<form::Controls> controls_;
+    // The captions to fit once the window is built.
+    struct Fit {
+        dom::Node text;
+        dom::Node also; // a button whose own font follows its caption's
+        std::string caption;
+        design::Font font;
+        double width, height;
+    };
+    std::vector<Fit> fits_;
     std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
     std::vector<dom::Node> buttons_;
     std::int16_t tabSide_ = 1;
