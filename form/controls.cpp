@@ -1,6 +1,7 @@
 #include "form/controls.h"
 
 #include "form/labelchanges.h"
+#include "form/layout.h"
 #include "form/narration.h"
 
 namespace form {
@@ -107,6 +108,20 @@ GameControls Controls::gameControls()
             label("lblScoreRed"),
             label("lblScoreGreen"),
             label("lblWinner")};
+}
+
+bool Controls::readable(const LabelModel &label) const
+{
+    return label.visible() && (placeOf(label).part != Place::Label || !label.caption().empty());
+}
+
+std::optional<std::size_t> Controls::labelAt(int x, int y, int dpi) const
+{
+    // The design lists them back to front.
+    for (std::size_t i = labels_.size(); i-- > 0;)
+        if (readable(*labels_[i]) && layout::pixels(design::Labels[i].rect, dpi).contains(x, y))
+            return i;
+    return std::nullopt;
 }
 
 std::string Controls::readerName(const LabelModel &label) const

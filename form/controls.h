@@ -121,6 +121,14 @@ public:
     // What the rules read and write.
     GameControls gameControls();
 
+    // Whether a reader finds anything to read in a label: not in one hidden,
+    // nor in a label around the board with no caption, as the winner's
+    // until the end.
+    bool readable(const LabelModel &label) const;
+    // The front-most readable label around the board whose rectangle holds
+    // a point of the client area, in pixels at dpi; none where no label does.
+    std::optional<std::size_t> labelAt(int x, int y, int dpi) const;
+
     // What a review of the window reads for a label: a line or a box by its
     // place and state, a caption on one line, a value after the caption of
     // the label that says what it is ("RED Score: 0").
