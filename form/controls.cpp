@@ -72,6 +72,18 @@ std::string LabelModel::oneLine() const
     return text;
 }
 
+void Controls::applyDesign(LabelModel &label, const design::LabelDesign &row)
+{
+    label.setCaption(std::string(row.caption));
+    if (row.foreColor)
+        label.setForeColor(*row.foreColor);
+    if (row.backColor) {
+        label.setBackColor(*row.backColor);
+        label.setBackStyle(toolkit::Opaque);
+    }
+    label.setBorder(row.border);
+}
+
 std::string Controls::elementName(const char *array, std::int16_t index)
 {
     return std::string(array) + "(" + std::to_string(index) + ")";

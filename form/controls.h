@@ -85,7 +85,7 @@ public:
     {
         for (const design::LabelDesign &row : design::Labels) {
             LabelModel &label = make(std::string(row.name), row.rect, std::optional<design::Font>(row.font));
-            design::applyDesign(label, row);
+            applyDesign(label, row);
             labels_.push_back(&label);
         }
     }
@@ -135,6 +135,8 @@ public:
     std::string readerName(const LabelModel &label) const;
 
 private:
+    // The label's state before the Load event runs.
+    static void applyDesign(LabelModel &label, const design::LabelDesign &row);
     static std::string elementName(const char *array, std::int16_t index);
 
     std::vector<LabelModel *> labels_;
