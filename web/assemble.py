@@ -4,7 +4,7 @@
   assemble.py site SITE          the service worker, its cache named after the files' contents
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
   assemble.py single OUT HTML JS a page holding everything, that plays from file://
-  assemble.py zip OUT SITE       the folder as a ZIP archive whose bytes depend on its files alone
+  assemble.py zip OUT SITE FILE... the folder as a ZIP archive whose bytes depend on its files alone
 """
 import base64
 import hashlib
@@ -76,14 +76,18 @@ def single(out, html, js):
         f.write(page)
 
 
-def archive(out, directory):
+def archive(out, directory, *beside):
+    """The folder under nubo-web/, and beside it the files named (the
+    README and the licence)."""
+    entries = [('nubo-web/' + name, os.path.join(directory, name)) for name in files_of(directory)]
+    entries += [(os.path.basename(path), path) for path in beside]
     with zipfile.ZipFile(out + '.part', 'w', zipfile.ZIP_DEFLATED) as z:
-        for name in files_of(directory):
-            info = zipfile.ZipInfo('nubo-web/' + name, RELEASE)
+        for name, path in sorted(entries):
+            info = zipfile.ZipInfo(name, RELEASE)
             info.external_attr = 0o644 << 16
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 3
-            with open(os.path.join(directory, name), 'rb') as f:
+            with open(path, 'rb') as f:
                 z.writestr(info, f.read(), compresslevel=9)
     os.replace(out + '.part', out)
 
