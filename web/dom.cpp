@@ -8,7 +8,7 @@ void dom_remove(int node);
 void dom_style(int node, const char *property, const char *value);
 void dom_text(int node, const char *text);
 void dom_attribute(int node, const char *name, const char *value);
-void dom_focus(int node);
+void dom_focus(int node, int ring);
 int dom_focused();
 void dom_dialog(int node, int open);
 double dom_width(int node);
@@ -65,9 +65,9 @@ void attribute(Node node, std::string_view name, std::string_view value)
         dom_attribute(node, z(name).c_str(), z(value).c_str());
 }
 
-void focus(Node node)
+void focus(Node node, bool ring)
 {
-    dom_focus(node);
+    dom_focus(node, ring ? 1 : 0);
 }
 
 Node focused()

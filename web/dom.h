@@ -23,7 +23,8 @@ void style(Node node, std::string_view property, std::string_view value);
 void text(Node node, std::string_view text);
 // An empty value removes the attribute.
 void attribute(Node node, std::string_view name, std::string_view value);
-void focus(Node node);
+// ring: whether the browser marks the focus, as it does for the keyboard's.
+void focus(Node node, bool ring = true);
 Node focused(); // -1 where the focus is on no element of ours
 void dialog(Node node, bool open);
 double width(Node node);

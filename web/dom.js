@@ -59,9 +59,9 @@ mergeInto(LibraryManager.library, {
             node.removeAttribute(nuboText(name));
     },
     dom_focus__deps: ['$nuboNodes'],
-    dom_focus: function (id) {
+    dom_focus: function (id, ring) {
         if (nuboNodes[id] && nuboNodes[id].isConnected)
-            nuboNodes[id].focus({preventScroll: true});
+            nuboNodes[id].focus({preventScroll: true, focusVisible: !!ring});
     },
     dom_focused__deps: ['$nuboNodes'],
     dom_focused: function () {

@@ -447,10 +447,15 @@ void WebWindowSystem::openMenu(int menu, bool focusFirstItem)
     dom::style(m.popup, "display", "block");
     dom::attribute(m.title, "aria-expanded", "true");
     dom::style(m.title, "background-color", "#cce8ff");
-    if (focusFirstItem)
+    if (focusFirstItem) {
         focusItem(menu, 0);
-    else
-        focusItem(-1, menu);
+    } else {
+        // Opened by a press: the keys work in it from here, and the title
+        // shows the menu open rather than a focus ring.
+        for (std::size_t i = 0; i < menus_.size(); ++i)
+            dom::attribute(menus_[i].title, "tabindex", static_cast<int>(i) == menu ? "0" : "-1");
+        dom::focus(m.title, false);
+    }
 }
 
 void WebWindowSystem::closeMenus()
