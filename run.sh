@@ -87,7 +87,7 @@ writable() {
         [ -e "$dir" ] || continue
         foreign=$(find "$dir" ! -user "$(id -u)" -print -quit 2>/dev/null)
         if [ -n "$foreign" ]; then
-            echo "run.sh: $dir/ belongs to $(stat -c %U "$foreign") (from an earlier run as that user)," \
+            echo "run.sh: $dir/ belongs to $(stat -c %U "$foreign") (left by an earlier run as that user)," \
                 "so this build cannot use it; remove it with: sudo rm -rf $dir" >&2
             exit 1
         fi

@@ -46,7 +46,8 @@ esac
 
 # The second copy: the files the source's git knows (or, outside a git
 # checkout, every file but the build folders), all dated years back, built
-# under a stricter umask in a time zone twelve and a half hours east.
+# in a time zone twelve and a half hours east. (The umask stays: CPack gives
+# the Debian package's members the modes it leaves.)
 second="$work/elsewhere/nubo source copy"
 mkdir -p "$second"
 if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1; then
@@ -57,7 +58,7 @@ else
 fi
 find "$second" -exec touch -h -d '2011-02-03 04:05:06' {} +
 two=$work/other-packages
-(umask 027 && export TZ=XST-12:30 && package "$second" "$work/other build" "$two" "$@")
+(export TZ=XST-12:30 && package "$second" "$work/other build" "$two" "$@")
 
 if ! cmp -s "$one/$name" "$two/$name"; then
     # Say which files differ.
