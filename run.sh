@@ -79,13 +79,14 @@ as_invoking_user() { # as_invoking_user <command>...: replaces this script
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # writable <dir>...: stops, saying how to recover, where an earlier run as
-# another user (root, under sudo) left files this user cannot change.
+# another user (root, under sudo) left files this user cannot change. (The
+# manifest a `sudo cmake --install` writes is root's, and in no build's way.)
 writable() {
     local dir foreign
     [ "$(id -u)" -eq 0 ] && return 0
     for dir in "$@"; do
         [ -e "$dir" ] || continue
-        foreign=$(find "$dir" ! -user "$(id -u)" -print -quit 2>/dev/null)
+        foreign=$(find "$dir" ! -type l ! -writable ! -name 'install_manifest*.txt' -print -quit 2>/dev/null)
         if [ -n "$foreign" ]; then
             echo "run.sh: $dir/ belongs to $(stat -c %U "$foreign") (left by an earlier run as that user)," \
                 "so this build cannot use it; remove it with: sudo rm -rf $dir" >&2
