@@ -5,9 +5,9 @@
 # The command gets QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and its own
 # XDG_RUNTIME_DIR; with -b x11-backend.so, weston runs on the X server of
 # DISPLAY, which the command gets as NUBO_WESTON_X_DISPLAY (to press keys).
-# Exit status: the command's, or 1 when it left a process running; 77 when weston or its
-# headless backend is missing (CTest SKIP_RETURN_CODE); 99 when weston does
-# not come up.
+# Exit status: the command's, or 1 when it left a process running; 77 when
+# weston or its headless backend is missing (CTest SKIP_RETURN_CODE); 99 when
+# weston does not come up.
 socket=nubo-test-$$
 backend=headless-backend.so
 log=

@@ -15,8 +15,9 @@
 # an Xvfb of its own; wineserver -k ends whatever the program left running,
 # and a process of the run still there after that is ended and fails the run.
 # The program's standard input is /dev/null.
-# Exit status: the program's, or 1 when a process of the run was left; 77, after "SKIP: <reason>", when wine, wine64 or
-# Xvfb is missing or Wine does not start; 99 when Xvfb does not come up.
+# Exit status: the program's, or 1 when a process of the run was left; 77,
+# after "SKIP: <reason>", when wine, wine64 or Xvfb is missing or Wine does
+# not start; 99 when Xvfb does not come up.
 dpi=${NUBO_WINE_DPI:-}
 while [ $# -gt 0 ]; do
     case $1 in
