@@ -6,14 +6,16 @@
 nubo_markers="-u NUBO_XVFB_RUN -u NUBO_WESTON_RUN -u NUBO_WINE_RUN -u WINEPREFIX"
 
 # marked NAME=VALUE: the PIDs of the live processes whose environment holds
-# that variable, this script's own aside.
+# that variable, this script's own aside. Each is looked at twice, the
+# second time once the first search has ended: a helper of that search may
+# still carry the variable for the instant before it runs its program.
 marked() {
     # shellcheck disable=SC2086
-    env $nubo_markers grep -lsxzF -e "$1" /proc/[0-9]*/environ 2>/dev/null |
-        env $nubo_markers sed -n 's|^/proc/\([0-9][0-9]*\)/environ$|\1|p' |
-        while read -r pid; do
-            [ "$pid" != $$ ] && kill -0 "$pid" 2>/dev/null && echo "$pid"
-        done
+    for file in $(env $nubo_markers grep -lsxzF -e "$1" /proc/[0-9]*/environ 2>/dev/null); do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] && env $nubo_markers grep -qsxzF -e "$1" "$file" 2>/dev/null && echo "$pid"
+    done
 }
 
 # end_leftovers NAME=VALUE: ends, by PID, the run's processes that are still
@@ -26,7 +28,7 @@ end_leftovers() {
     left=$(marked "$1")
     [ -z "$left" ] && return 0
     for pid in $left; do
-        echo "ERROR: left running after the run: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+        echo "ERROR: left running after the run: $pid $(cat "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ')" >&2
     done
     # shellcheck disable=SC2086
     kill $left 2>/dev/null
