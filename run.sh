@@ -4,6 +4,9 @@
 #                 builds with the sanitizers and runs every test again, then
 #                 cross-builds the Windows program and its tests with MinGW-w64
 #                 and runs those under Wine.
+# Run by a user, it installs the packages with sudo where the user may; run
+# with sudo, only the packages are installed as root, and the rest is the
+# user's who ran sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
 
