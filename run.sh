@@ -7,6 +7,9 @@
 #                 emscripten and runs its tests under Node and in chromium.
 # ./run.sh web    installs what is missing, builds the page and serves it on
 #                 127.0.0.1 (port 8000, or NUBO_WEB_PORT).
+# Run by a user, it installs the packages with sudo where the user may; run
+# with sudo, only the packages are installed as root, and the rest is the
+# user's who ran sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -46,6 +49,9 @@ missing() {
     done
 }
 
+# install <package>...: installs what is missing, as root: itself when run as
+# root, through sudo when the user may use it (asked for a password on a
+# terminal); otherwise it prints the line to run as root and stops.
 install() {
     if ! command -v dpkg-query >/dev/null; then
         echo "run.sh: this is not a Debian system; install by hand: $*" >&2
@@ -56,7 +62,7 @@ install() {
     [ ${#need[@]} -eq 0 ] && return 0
     local as=()
     if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null; then
+        if command -v sudo >/dev/null && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
             as=(sudo)
         else
             echo "run.sh: these packages are missing; as root, run:" >&2
@@ -69,7 +75,39 @@ install() {
     "${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 }
 
+# Under sudo only the packages are root's business: the build, the tests and
+# the game are the user's who ran sudo, so that their next run without sudo
+# can use the same build. (Where that user may not write, as in a tree root
+# checked out, everything stays root's.)
+as_invoking_user() { # as_invoking_user <command>...: replaces this script
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] &&
+        runuser -u "$SUDO_USER" -- test -w . 2>/dev/null; then
+        echo "run.sh: the packages are in; going on as $SUDO_USER"
+        # The user's own runtime directory, which sudo does not pass on.
+        local runtime=/run/user/$(id -u "$SUDO_USER") environment=()
+        [ -d "$runtime" ] && environment=(XDG_RUNTIME_DIR="$runtime")
+        exec runuser -u "$SUDO_USER" -- env "${environment[@]}" "$@"
+    fi
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# writable <dir>...: stops, saying how to recover, where an earlier run as
+# another user (root, under sudo) left files this user cannot change. (The
+# manifest a `sudo cmake --install` writes is root's, and in no build's way.)
+writable() {
+    local dir foreign
+    [ "$(id -u)" -eq 0 ] && return 0
+    for dir in "$@"; do
+        [ -e "$dir" ] || continue
+        foreign=$(find "$dir" ! -type l ! -writable ! -name 'install_manifest*.txt' -print -quit 2>/dev/null)
+        if [ -n "$foreign" ]; then
+            echo "run.sh: $dir/ belongs to $(stat -c %U "$foreign") (left by an earlier run as that user)," \
+                "so this build cannot use it; remove it with: sudo rm -rf $dir" >&2
+            exit 1
+        fi
+    done
+}
 
 build() { # build <dir> <cmake options>...
     local dir=$1
@@ -87,15 +125,19 @@ web_build() { # web_build <dir> <cmake options>...
     cmake --build "$dir" --parallel "$jobs" ${target:+--target "$target"}
 }
 
-case "${1:-}" in
-play)
+run_play() {
     install "${play_packages[@]}"
+    as_invoking_user ./run.sh play
+    writable build
     # Just the game: no tests, no benchmark.
     target=nubo build build -DBUILD_TESTING=OFF
     exec build/qt/nubo
-    ;;
-test)
+}
+
+run_test() {
     install "${test_packages[@]}"
+    as_invoking_user ./run.sh test
+    writable build build-sanitize build-windows build-web
     build build -DNUBO_WERROR=ON -DBUILD_TESTING=ON -DNUBO_BENCHMARK=ON
     ctest --test-dir build --output-on-failure --parallel "$jobs"
     # The whole suite once more under AddressSanitizer, LeakSanitizer and
@@ -111,14 +153,20 @@ test)
     # in headless chromium.
     web_build build-web -DNUBO_WERROR=ON -DBUILD_TESTING=ON
     ctest --test-dir build-web --output-on-failure --parallel "$jobs"
-    ;;
-web)
+}
+
+run_web() {
     install "${web_packages[@]}"
+    as_invoking_user ./run.sh web
+    writable build-web
     target=page web_build build-web -DBUILD_TESTING=OFF
-    port=${NUBO_WEB_PORT:-8000}
+    local port=${NUBO_WEB_PORT:-8000}
     echo "run.sh: the game is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web/site
-    ;;
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web/site
+}
+
+case "${1:-}" in
+play | test | web) "run_$1" ;;
 *)
     echo "usage: ./run.sh play | ./run.sh test | ./run.sh web" >&2
     exit 2
