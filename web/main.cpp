@@ -72,7 +72,7 @@ int main()
     // A click on a side that does not exist, as no player can make one: how a
     // test sees a run-time error end the game.
     windowSystem->onTestSide([](int index) {
-        frmNubo->deliver([index] { frmNubo->sideClicked(static_cast<std::int16_t>(index)); });
+        frmNubo->clickOnSide(static_cast<std::int16_t>(index));
     });
     dom::whenReady();
     return 0;

@@ -211,7 +211,7 @@ WebWindowSystem::WebWindowSystem()
             if (item.shortcut && key.size() == 1 && key[0] == item.shortcut->key + ('a' - 'A')) {
                 closeMenus();
                 form::FrmNubo &form = *form_;
-                form.deliver(form::FrmNubo::clickHandler(item.name));
+                form.clickOn(item.name);
                 return int(dom::PreventDefault);
             }
         }
@@ -556,7 +556,7 @@ void WebWindowSystem::runItem(int menu, int item)
     if (!buttons_.empty())
         dom::focus(buttons_.front());
     form::FrmNubo &form = *form_;
-    form.deliver(form::FrmNubo::clickHandler(name));
+    form.clickOn(name);
 }
 
 void WebWindowSystem::buildLabels()
@@ -629,10 +629,10 @@ void WebWindowSystem::buildButtons(form::FrmNubo &form)
         // The button's own frame and padding take 4 pixels each way.
         fits_.push_back({text, button, std::string(buttonDesign.caption), buttonDesign.font, r.width - 8.0,
                          r.height - 4.0});
-        const form::FrmNubo::Handler handler = form::FrmNubo::clickHandler(buttonDesign.name);
-        on(button, "click", [this, &form, handler](const dom::Event &) {
-            if (!boxOpen() && handler)
-                form.deliver(handler);
+        const std::string_view name = buttonDesign.name;
+        on(button, "click", [this, &form, name](const dom::Event &) {
+            if (!boxOpen())
+                form.clickOn(name);
             return dom::PreventDefault;
         });
         buttons_.push_back(button);
@@ -691,7 +691,7 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
             const bool click = event.pointerType == "mouse" && event.button == 0 && pressedSide_ == side;
             pressedSide_ = 0;
             if (click && !boxOpen())
-                form.deliver([&form, side] { form.sideClicked(side); });
+                form.clickOnSide(side);
             return dom::Proceed;
         });
         // The keyboard: arrows between the sides, Enter or Space to draw.
@@ -700,7 +700,7 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
                 return int(dom::Proceed);
             if (event.key == "Enter" || event.key == " ") {
                 if (!event.repeat)
-                    form.deliver([&form, side] { form.sideClicked(side); });
+                    form.clickOnSide(side);
                 return int(dom::PreventDefault);
             }
             const std::int16_t next = sideFromKey(side, event.key);
@@ -774,7 +774,7 @@ void WebWindowSystem::tap(double x, double y)
     if (!side)
         return;
     form::FrmNubo &form = *form_;
-    form.deliver([&form, side] { form.sideClicked(side); });
+    form.clickOnSide(side);
 }
 
 void WebWindowSystem::focusSide(std::int16_t side)
