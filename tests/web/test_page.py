@@ -547,6 +547,20 @@ class Page(unittest.TestCase):
         self.touch([(395, 250)])  # a little right of the board's right edge
         m.play(55)
         self.assert_matches(m, self.state(), 'tap right of the board')
+        # The menus by touch: a tap on File opens it, a tap on Help's item opens its box.
+        for caption in ('Help', 'About Nubo...'):
+            point = self.menu_point(caption)
+            self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': point[0], 'y': point[1]}]})
+            self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+            time.sleep(0.1)
+        self.assertEqual(self.box()['title'], 'About Nubo')
+        self.touch([(200, 112)])  # a tap on the board while the box is open draws nothing
+        ok = self.js("const r = document.querySelector('dialog[open] button').getBoundingClientRect();"
+                     "return [r.left + r.width / 2, r.top + r.height / 2]")
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': ok[0], 'y': ok[1]}]})
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        self.wait_until(lambda: self.box() is None, 'the box to close on a tap on OK')
+        self.assert_matches(m, self.state(), 'after the box, by touch')
         self.assertEqual(self.js("return getComputedStyle(document.getElementById('frmNubo')).userSelect"), 'none')
         self.assertEqual(self.js("return getComputedStyle(document.getElementById('page')).touchAction"),
                          'manipulation')
