@@ -6,13 +6,16 @@
 #include "nubotest.h"
 #include "qt/platform.h"
 #include "qt/labelcontrol.h"
+#include "qt/messagebox.h"
 
+#include <QAbstractButton>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -150,6 +153,52 @@ QByteArray xprop(const QWidget &window, const char *property)
                   {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()), QString::fromLatin1(property)});
     process.waitForFinished(10000);
     return process.readAllStandardOutput();
+}
+
+// Where a control is cut off: the part of it outside any of the widgets
+// that hold it, up to its window. Empty where it shows whole.
+QString cutOff(const QWidget &control)
+{
+    for (const QWidget *holder = control.parentWidget(); holder; holder = holder->parentWidget()) {
+        const QRect placed(control.mapTo(holder, QPoint(0, 0)), control.size());
+        if (!holder->rect().contains(placed))
+            return QStringLiteral("%1 at %2,%3 %4x%5 reaches out of %6's %7x%8")
+                .arg(control.metaObject()->className())
+                .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                .arg(holder->metaObject()->className())
+                .arg(holder->width()).arg(holder->height());
+        if (holder->isWindow())
+            break;
+    }
+    return {};
+}
+
+// Where an open box does not show all it holds: its OK button and every
+// line of its text, wrapped at the width its text has, within its window.
+// Empty where it shows whole.
+QString boxCutOff(const QMessageBox &box)
+{
+    const QAbstractButton *ok = box.button(QMessageBox::Ok);
+    if (!ok)
+        return QStringLiteral("no OK button");
+    if (const QString cut = cutOff(*ok); !cut.isEmpty())
+        return QStringLiteral("OK button: ") + cut;
+    const QLabel *text = nullptr;
+    for (const QLabel *label : box.findChildren<QLabel *>())
+        if (label->text() == box.text())
+            text = label;
+    if (!text)
+        return QStringLiteral("no label shows the text");
+    if (const QString cut = cutOff(*text); !cut.isEmpty())
+        return QStringLiteral("text: ") + cut;
+    // The lines the text takes at the label's width, as the font breaks them.
+    const QRect room = text->contentsRect();
+    const QRect lines = text->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                         Qt::TextWordWrap, box.text());
+    if (lines.width() > room.width() || lines.height() > room.height())
+        return QStringLiteral("text needs %1x%2, has %3x%4")
+            .arg(lines.width()).arg(lines.height()).arg(room.width()).arg(room.height());
+    return {};
 }
 
 // The accessibility bus's launcher as a desktop runs it on the session bus
@@ -355,6 +404,8 @@ private slots:
     void onWaylandTheGameTakesWhateverSizeItIsGiven_data();
     void onWaylandTheGameTakesWhateverSizeItIsGiven();
     void onWaylandTheBoxesTakeWhateverSizeTheyAreGiven();
+    void everyBoxShowsItsWholeTextAndItsButton_data();
+    void everyBoxShowsItsWholeTextAndItsButton();
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data();
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
@@ -439,6 +490,53 @@ void PlatformTest::onWaylandTheBoxesTakeWhateverSizeTheyAreGiven()
     QVERIFY(maximised.width() > designed.width() && maximised.height() > designed.height());
     QVERIFY(snapshot(form) == before);
     QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
+}
+
+void PlatformTest::everyBoxShowsItsWholeTextAndItsButton_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("gameState");
+    const struct {
+        const char *name;
+        int state;
+    } gameStates[] = {{"normal", Qt::WindowNoState}, {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
+    for (const char *title : {"Rules of the Game", "About Nubo"})
+        for (const auto &game : gameStates)
+            QTest::newRow(qPrintable(QStringLiteral("%1, the game %2").arg(QLatin1String(title), QLatin1String(game.name))))
+                << QString::fromLatin1(title) << game.state;
+}
+
+// At whatever scale the test runs (QT_SCALE_FACTOR).
+void PlatformTest::everyBoxShowsItsWholeTextAndItsButton()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system that shows the boxes as windows");
+    QFETCH(QString, title);
+    QFETCH(int, gameState);
+    Form form;
+    LoadedWindow &w = show(form);
+    if (gameState != Qt::WindowNoState && !onWayland())
+        QSKIP("on X11 the game has one size: it is neither maximised nor full screen");
+    if (gameState != Qt::WindowNoState) {
+        const QSize own = w.size();
+        w.windowHandle()->setWindowStates(Qt::WindowStates(gameState));
+        QTRY_VERIFY(w.windowState() == Qt::WindowStates(gameState) && w.width() > own.width() && w.height() > own.height());
+    }
+    QString cut = QStringLiteral("the box never opened");
+    const BoxSeen box = closeBoxOpenedBy([&] { title == u"About Nubo" ? form.mnuAbout_Click() : form.mnuRules_Click(); },
+                                         [&] {
+                                             QMessageBox &opened = *qtui::openBox();
+                                             if (!QTest::qWaitForWindowExposed(opened.window())) {
+                                                 cut = QStringLiteral("the box was never shown");
+                                                 return;
+                                             }
+                                             // Once it has laid itself out.
+                                             cut = QTest::qWaitFor([&] { return boxCutOff(opened).isEmpty(); }, 2000)
+                                                 ? QString()
+                                                 : boxCutOff(opened);
+                                         });
+    QCOMPARE(box.title, title);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data()
