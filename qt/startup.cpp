@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace nubo {
 
 namespace {
@@ -50,8 +53,12 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
     leaveOutSilentBuses(argc, argv);
     guardWindowSystemStart(argc, argv);
     QApplication app(argc, argv);
-    if (!windowSystemStarted())
-        return 1;
+    if (!windowSystemStarted()) {
+        // Nothing shown and nothing to save: ends as where the window system
+        // could not start, without tearing down a platform that never ran.
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     startUp(app);
     return program(app);
 }

@@ -308,11 +308,6 @@ private:
             }
             if (::poll(watched.data(), watched.size(), 50) < 0)
                 continue;
-            if (watched[0].revents & POLLIN) {
-                const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
-                    peers.push_back({fd, accepted++ < relayed_ ? connectToReal() : -1, std::chrono::steady_clock::now(), {}, false, false});
-            }
             std::size_t at = 1;
             for (Peer &peer : peers) {
                 const pollfd fromClient = watched[at++];
@@ -332,6 +327,12 @@ private:
                 }
                 if (peer.real < 0 && answer_ != Answer::Never)
                     greet(peer);
+            }
+            if (watched[0].revents & POLLIN) {
+                const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    peers.push_back({fd, accepted++ < relayed_ ? connectToReal() : -1, std::chrono::steady_clock::now(),
+                                     {}, false, false});
             }
         }
         for (const Peer &peer : peers) {
