@@ -698,6 +698,9 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
         << session << Answer::SlowGreeting << 0 << path << true << true;
     QTest::newRow("accessibility bus greeting after 2.5 s and then silent")
         << accessibility << Answer::SlowGreeting << 0 << path << true << true;
+    // Both variables name the one stand-in: both buses are asked at once.
+    QTest::newRow("session bus and accessibility bus both greeting after 2.5 s and then silent")
+        << session + u' ' + accessibility << Answer::SlowGreeting << 0 << path << true << true;
     // Answers the start's questions, then greets Qt's own connection and
     // never answers it: Qt waits for its bus library's time limit, and the
     // program goes on without the bus.
@@ -778,7 +781,8 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             QVERIFY(bus.registerService(variable));
         }
     } else {
-        environment.insert(variable, address);
+        for (const QString &each : variable.split(u' '))
+            environment.insert(each, address);
     }
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -795,7 +799,8 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
           said.contains(QLatin1String("does not answer; running without it")) ? "left out" : "kept", double(took) / 1000);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")) == neverAnswers, qPrintable(said));
+    QVERIFY2(said.count(QLatin1String("does not answer; running without it")) == (neverAnswers ? variable.count(u' ') + 1 : 0),
+             qPrintable(said));
     // One time limit for all the buses of the start, not one for each, and
     // far short of the bus library's own 25 s for each question.
     if (bounded)
