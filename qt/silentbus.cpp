@@ -346,12 +346,12 @@ void leaveOutSilentBuses(int argc, char *argv[])
             tell(AccessibilitySettled);
         });
     const std::string settled = settledInTime(askers, 2);
-    const bool sessionAnswered = settled.find(SessionSettled) != std::string::npos;
-    if (!sessionAnswered)
+    const bool sessionSettled = settled.find(SessionSettled) != std::string::npos;
+    if (!sessionSettled)
         leaveOut("DBUS_SESSION_BUS_ADDRESS", "session bus");
     // Without the session bus Qt reaches an accessibility bus only through
     // the variable.
-    if (settled.find(AccessibilitySettled) == std::string::npos && (sessionAnswered || !buses.accessibility.empty()))
+    if (settled.find(AccessibilitySettled) == std::string::npos && (sessionSettled || !buses.accessibility.empty()))
         leaveOut("AT_SPI_BUS_ADDRESS", "accessibility bus");
 }
 
