@@ -1,10 +1,15 @@
 #pragma once
 
+#include "form/controls.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
 
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,19 +17,29 @@ class Announcer;
 class LabelControl;
 class LineControl;
 class QAction;
+class QGridLayout;
 class QMenu;
 class QPushButton;
 class ShapeControl;
 
-// frmNubo's window as one load builds it from the design: the menu bar, the
-// labels and line around the board, the two push buttons and the three board
-// arrays. It lives from a load to the next unload and knows nothing of the
-// game. Its controls are found by their names in the design.
+// frmNubo's window: one native window for the whole run, and the controls
+// one load builds in it from the design: the menus, the labels and line
+// around the board, the two push buttons and the three board arrays. It
+// knows nothing of the game. Its controls are found by their names in the
+// design.
 class LoadedWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The window with its controls built.
     explicit LoadedWindow(QWidget *parent = nullptr);
+
+    // Takes every control off the window at once; they are freed once the
+    // event being handled returns, as one of them may be handling it.
+    void takeDownControls();
+    // Builds every control afresh from the design, in a window whose
+    // controls are down.
+    void buildControls();
 
     QWidget *clientArea() const { return clientArea_; }
 
@@ -34,7 +49,6 @@ public:
     QPushButton &button(std::string_view name) const;
     QMenu &menu(std::string_view name) const;
     QAction &menuItem(std::string_view name) const;
-    const std::vector<LabelControl *> &labels() const { return labels_; }
     const std::vector<QPushButton *> &buttons() const { return buttons_; }
     const std::vector<QAction *> &menuItems() const { return items_; }
 
@@ -42,11 +56,11 @@ public:
     LabelControl &side(std::int16_t index) const;
     LabelControl &square(std::int16_t index) const;
 
+    // This load's labels as the game and screen readers know them.
+    const form::Controls &controls() const { return *controls_; }
     // What the rules read and write.
-    GameControls gameControls();
+    GameControls gameControls() { return controls_->gameControls(); }
 
-    toolkit::LabelArray lblSide{"lblSide"};
-    toolkit::LabelArray lblSquare{"lblSquare"};
     toolkit::ControlArray<ShapeControl> shpDot{"shpDot"};
     LineControl *linTitle = nullptr;
 
@@ -62,12 +76,15 @@ protected:
 
 private:
     void buildMenus();
-    void buildControls();
+    void buildLabelsAndButtons();
     void buildBoard();
+    // Makes the widget for each of this load's labels.
+    std::function<form::LabelModel &(std::string, const design::Rect &, std::optional<design::Font>)> labelMaker();
 
+    QGridLayout *centring_ = nullptr;
     QWidget *clientArea_ = nullptr;
+    std::unique_ptr<form::Controls> controls_;
     // In the design's order.
-    std::vector<LabelControl *> labels_;
     std::vector<QPushButton *> buttons_;
     std::vector<QMenu *> menus_;
     std::vector<QAction *> items_;

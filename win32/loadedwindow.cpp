@@ -1,7 +1,8 @@
 #include "win32/loadedwindow.h"
 
 #include "form/design.h"
-#include "form/windowsystem.h"
+#include "form/layout.h"
+#include "form/menus.h"
 #include "rules/board.h"
 #include "win32/accessibility.h"
 #include "win32/wide.h"
@@ -24,21 +25,21 @@ constexpr DWORD ExStyle = WS_EX_CONTROLPARENT;
 
 int scaled(int twips, UINT dpi)
 {
-    // MulDiv rounds halves up, as design::pixels does at 96 dots per inch.
-    return MulDiv(twips, static_cast<int>(dpi), 1440);
+    return design::pixels(twips, static_cast<int>(dpi));
 }
 
 // The first installed family of the design's choices for a face, found once.
 // A bitmap face is passed over: it cannot be drawn crisply at every size.
 std::wstring installedFamily(design::Face face)
 {
-    static const auto resolve = [](std::initializer_list<const wchar_t *> families) {
+    static const auto resolve = [](design::Face wanted) {
         HDC dc = GetDC(nullptr);
         std::wstring found;
-        for (const wchar_t *family : families) {
+        for (std::string_view name : layout::families(wanted)) {
+            const std::wstring family = wide(name);
             LOGFONTW wanted{};
             wanted.lfCharSet = DEFAULT_CHARSET;
-            lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
+            lstrcpynW(wanted.lfFaceName, family.c_str(), LF_FACESIZE);
             bool scalable = false;
             EnumFontFamiliesExW(
                 dc, &wanted,
@@ -56,9 +57,8 @@ std::wstring installedFamily(design::Face face)
         ReleaseDC(nullptr, dc);
         return found;
     };
-    static const std::wstring handwriting = resolve({L"Comic Sans MS", L"Comic Neue", L"Comic Relief"});
-    static const std::wstring sansSerif =
-        resolve({L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans", L"Arial", L"DejaVu Sans"});
+    static const std::wstring handwriting = resolve(design::Face::Handwriting);
+    static const std::wstring sansSerif = resolve(design::Face::SansSerif);
     return face == design::Face::Handwriting ? handwriting : sansSerif;
 }
 
@@ -66,7 +66,7 @@ HFONT makeFont(const design::Font &font, UINT dpi)
 {
     LOGFONTW wanted{};
     // The em in pixels, not the cell: the text keeps its size against the grid.
-    wanted.lfHeight = -static_cast<LONG>(font.points * dpi / 72 + 0.5);
+    wanted.lfHeight = -design::fontPixels(font.points, static_cast<int>(dpi));
     wanted.lfWeight = FW_BOLD;
     wanted.lfCharSet = ANSI_CHARSET;
     wanted.lfOutPrecision = OUT_TT_PRECIS;
@@ -76,14 +76,6 @@ HFONT makeFont(const design::Font &font, UINT dpi)
     const std::wstring family = installedFamily(font.face);
     lstrcpynW(wanted.lfFaceName, family.c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&wanted);
-}
-
-std::vector<design::MenuItemDesign> allItems()
-{
-    std::vector<design::MenuItemDesign> items;
-    for (const design::MenuDesign &menu : design::Menus)
-        items.insert(items.end(), menu.items.begin(), menu.items.end());
-    return items;
 }
 
 [[noreturn]] void failed(const char *what)
@@ -111,8 +103,6 @@ void LoadedWindow::registerClass(HINSTANCE instance)
 
 LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) : events_(std::move(events))
 {
-    buildControls();
-    buildBoard();
     // Placed on the primary screen's work area first; centre() puts it in
     // the middle once its size is known. Made as large as the system's
     // resolution wants, mostly the window's own, so that it seldom needs
@@ -124,19 +114,30 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
     AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, systemDpi);
     hwnd_ = CreateWindowExW(ExStyle, ClassName, wide(design::Title).c_str(), Style, work.left, work.top,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, menu, instance, this);
-    if (!hwnd_)
+    if (!hwnd_) {
+        DestroyMenu(menu);
         failed("CreateWindowEx");
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
-        HWND button = CreateWindowExW(
-            0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)), instance, nullptr);
-        if (!button)
-            failed("CreateWindowEx for a button");
-        buttons_.push_back(button);
     }
-    dpi_ = GetDpiForWindow(hwnd_);
-    applyDpi();
-    centre();
+    try {
+        dpi_ = GetDpiForWindow(hwnd_);
+        buildControls(instance);
+        applyDpi();
+        centre();
+    } catch (...) {
+        // No destructor runs: the window must not outlive this object.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+        for (const MadeFont &font : fonts_)
+            DeleteObject(font.handle);
+        throw;
+    }
+}
+
+LoadedWindow::Controls::~Controls()
+{
+    for (HWND button : buttons)
+        if (IsWindow(button))
+            DestroyWindow(button);
 }
 
 LoadedWindow::~LoadedWindow()
@@ -146,10 +147,12 @@ LoadedWindow::~LoadedWindow()
         accessible_->disconnect();
         accessible_->Release();
     }
+    detached_.clear();
+    controls_.reset();
     if (hwnd_) {
         const auto big = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
         const auto small = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_SMALL, 0));
-        DestroyWindow(hwnd_); // the buttons with it
+        DestroyWindow(hwnd_);
         for (HICON icon : {big, small})
             if (icon)
                 DestroyIcon(icon);
@@ -165,85 +168,89 @@ void LoadedWindow::detach()
     if (GetCapture() == hwnd_)
         ReleaseCapture();
     ShowWindow(hwnd_, SW_HIDE);
+    for (HWND button : controls_->buttons)
+        ShowWindow(button, SW_HIDE);
 }
 
-void LoadedWindow::buildControls()
+void LoadedWindow::rebuild(HMENU menu)
 {
-    for (const design::LabelDesign &labelDesign : design::Labels) {
-        auto label = std::make_unique<LabelControl>(
-            std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
-            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
-        design::applyDesign(*label, labelDesign);
-        labels_.push_back(std::move(label));
-    }
+    const HMENU old = GetMenu(hwnd_);
+    SetMenu(hwnd_, menu);
+    if (old)
+        DestroyMenu(old);
+    // A handler of the old controls may still be running: they go once the
+    // message being handled has returned.
+    detached_.push_back(std::move(controls_));
+    buildControls(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)));
+    ++load_;
+    attached_ = true;
+    focused_ = nullptr;
+    placeButtons();
+    centre();
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void LoadedWindow::buildBoard()
+void LoadedWindow::releaseDetached()
 {
-    // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](std::string name, const design::Rect &rect, toolkit::Color color) {
-        auto label = std::make_unique<LabelControl>(
-            std::move(name), rect, std::nullopt,
-            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
-        label->setBackColor(color);
-        label->setBackStyle(toolkit::Opaque);
-        return label;
+    detached_.clear();
+}
+
+void LoadedWindow::buildControls(HINSTANCE instance)
+{
+    building_ = true;
+    auto controls = std::make_unique<Controls>();
+    auto make = [this, &controls](std::string name, const design::Rect &rect,
+                                  std::optional<design::Font> font) -> form::LabelModel & {
+        controls->owned.push_back(std::make_unique<LabelControl>(
+            std::move(name), rect, font,
+            [this](const LabelControl &changed, LabelControl::Shown shown) { labelChanged(changed, shown); }));
+        return *controls->owned.back();
     };
-    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
-        squares_.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")", design::squareRect(square),
-                                      design::SquareColor));
-        lblSquare.append(squares_.back().get());
+    controls->labels.buildLabels(make);
+    controls->labels.buildBoard(make);
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        HWND button = CreateWindowExW(
+            0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)), instance, nullptr);
+        if (!button) {
+            building_ = false;
+            failed("CreateWindowEx for a button");
+        }
+        controls->buttons.push_back(button);
     }
-    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        sides_.push_back(
-            boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColor));
-        lblSide.append(sides_.back().get());
-    }
+    controls_ = std::move(controls);
+    building_ = false;
 }
 
 LabelControl &LoadedWindow::label(std::string_view name) const
 {
-    for (const auto &label : labels_)
-        if (label->name() == name)
-            return *label;
-    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+    return static_cast<LabelControl &>(controls_->labels.label(name));
 }
 
 HWND LoadedWindow::button(std::string_view name) const
 {
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i)
-        if (design::Buttons[i].name == name)
-            return buttons_[i];
-    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+    return controls_->buttons[form::indexByName(design::Buttons, name)];
 }
 
 GameControls LoadedWindow::gameControls()
 {
-    return form::gameControlsOf(lblSide, lblSquare, *this);
+    return controls_->labels.gameControls();
 }
 
 RECT LoadedWindow::pixels(const design::Rect &rect) const
 {
-    const int left = scaled(rect.left, dpi_);
-    const int top = scaled(rect.top, dpi_);
-    return {left, top, left + scaled(rect.width, dpi_), top + scaled(rect.height, dpi_)};
+    const layout::PixelRect area = layout::pixels(rect, static_cast<int>(dpi_));
+    return {area.left, area.top, area.right(), area.bottom()};
 }
 
 std::int16_t LoadedWindow::sideAt(POINT point) const
 {
-    // Sides lie in front of everything they touch, so the first one whose
-    // rectangle holds the point is the one clicked.
-    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        const RECT area = pixels(design::sideRect(side));
-        if (PtInRect(&area, point))
-            return side;
-    }
-    return 0;
+    return layout::sideAt(point.x, point.y, static_cast<int>(dpi_));
 }
 
 void LoadedWindow::clickSide(std::int16_t index)
 {
-    if (attached_ && events_.takesInput() && index >= 1 && index <= board::SideCount)
+    if (attached_ && index >= 1 && index <= board::SideCount)
         events_.sideClicked(index);
 }
 
@@ -269,13 +276,9 @@ void LoadedWindow::applyDpi()
     };
     for (const design::LabelDesign &label : design::Labels)
         need(label.font);
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
-        need(design::Buttons[i].font);
-        const RECT area = pixels(design::Buttons[i].rect);
-        SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
-        SetWindowPos(buttons_[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    for (const design::ButtonDesign &button : design::Buttons)
+        need(button.font);
+    placeButtons();
     // The icons at this resolution's sizes, not stretched from another's.
     // At the system's resolution they are the class's, loaded once: the
     // window then has none of its own, which spares loading and handing
@@ -302,6 +305,17 @@ void LoadedWindow::applyDpi()
     for (const MadeFont &font : old)
         DeleteObject(font.handle);
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LoadedWindow::placeButtons()
+{
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        const RECT area = pixels(design::Buttons[i].rect);
+        HWND button = controls_->buttons[i];
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
+        SetWindowPos(button, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void LoadedWindow::fitClientArea(int left, int top)
@@ -342,11 +356,10 @@ void LoadedWindow::centre()
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT &work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    // A window larger than the work area keeps its top left on it.
-    const int left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
-    const int top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
+    const layout::Point place = layout::centred(frame.right - frame.left, frame.bottom - frame.top,
+                                                {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    const int left = place.x;
+    const int top = place.y;
     // Shown, it is mostly where it was put while hidden already.
     if (left != frame.left || top != frame.top)
         SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
@@ -359,21 +372,21 @@ void LoadedWindow::show()
     centre();
     SetForegroundWindow(hwnd_);
     // The first button in tab order has the focus.
-    SetFocus(buttons_.front());
+    SetFocus(controls_->buttons.front());
     UpdateWindow(hwnd_);
 }
 
-void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change change)
+void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Shown shown)
 {
-    if (!hwnd_)
-        return; // still being built
+    if (building_)
+        return; // shown once built
     // A hidden window has nothing on the screen to bring up to date, and
     // showing it paints all of it: the Load event's changes cost nothing.
     if (IsWindowVisible(hwnd_)) {
         const RECT area = pixels(label.rect());
         InvalidateRect(hwnd_, &area, FALSE);
     }
-    if (change == LabelControl::Change::Name && accessible_)
+    if (shown == LabelControl::Shown::Name && accessible_)
         accessible_->nameChanged(label);
 }
 
@@ -388,7 +401,7 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     // Painted off screen and copied in one go, so nothing flickers.
     const int width = dirty.right - dirty.left;
     const int height = dirty.bottom - dirty.top;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !controls_)
         return;
     HDC dc = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
@@ -398,14 +411,14 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     SetDCBrushColor(dc, colorRef(design::Background));
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     const int borderWidth = std::max(1, static_cast<int>(dpi_) / 96);
-    for (const auto &label : labels_)
-        label->paint(dc, pixels(label->rect()), fontFor(*label->font()), borderWidth);
+    for (std::size_t i = 0; i < design::Labels.size(); ++i) {
+        const LabelControl &label = labelAt(i);
+        label.paint(dc, pixels(label.rect()), fontFor(*label.font()), borderWidth);
+    }
 
     // The line under the title, in front of it: centred on its y.
-    const design::LineDesign &line = design::TitleLine;
-    const int thickness = MulDiv(line.thickness, static_cast<int>(dpi_), 96);
-    const int y = scaled(line.y1, dpi_) - thickness / 2;
-    const RECT bar{scaled(line.x1, dpi_), y, scaled(line.x2, dpi_), y + thickness};
+    const layout::PixelRect line = layout::titleLine(static_cast<int>(dpi_));
+    const RECT bar{line.left, line.top, line.right(), line.bottom()};
     SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 
@@ -420,10 +433,10 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    for (const auto &square : squares_)
-        square->paint(dc, pixels(square->rect()), nullptr, borderWidth);
-    for (const auto &side : sides_)
-        side->paint(dc, pixels(side->rect()), nullptr, borderWidth);
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        this->square(square).paint(dc, pixels(design::squareRect(square)), nullptr, borderWidth);
+    for (std::int16_t side = 1; side <= board::SideCount; ++side)
+        this->side(side).paint(dc, pixels(design::sideRect(side)), nullptr, borderWidth);
 
     SetViewportOrgEx(dc, 0, 0, nullptr);
     BitBlt(target, dirty.left, dirty.top, width, height, dc, 0, 0, SRCCOPY);
@@ -443,9 +456,14 @@ LRESULT CALLBACK LoadedWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
     if (!window)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        // Nothing reaches the object once its window is gone.
+        // Nothing reaches the object once its window is gone, nor a reader.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window->hwnd_ = nullptr;
+        if (window->accessible_) {
+            window->accessible_->disconnect();
+            window->accessible_->Release();
+            window->accessible_ = nullptr;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     return window->handle(message, wParam, lParam);
@@ -474,7 +492,7 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetDCBrushColor(reinterpret_cast<HDC>(wParam), colorRef(design::Background));
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     case WM_LBUTTONDOWN:
-        pressedSide_ = attached_ && events_.takesInput() ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
+        pressedSide_ = attached_ ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
         if (pressedSide_)
             SetCapture(hwnd_);
         return 0;
@@ -489,22 +507,27 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_APP:
-        // A screen reader's default action on a side, posted by it.
-        clickSide(static_cast<std::int16_t>(wParam));
+        // A screen reader's default action on a side, posted by it during
+        // the load it was asked of.
+        if (static_cast<unsigned>(lParam) == load_)
+            clickSide(static_cast<std::int16_t>(wParam));
         return 0;
     case WM_CAPTURECHANGED:
         pressedSide_ = 0;
         return 0;
     case WM_COMMAND: {
-        if (!attached_ || !events_.takesInput())
+        if (!attached_)
             return 0;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        static const std::vector<design::MenuItemDesign> items = allItems();
-        if (lParam && code == BN_CLICKED && id >= FirstButtonId
-            && id < FirstButtonId + static_cast<int>(design::Buttons.size()))
-            events_.command(design::Buttons[static_cast<std::size_t>(id - FirstButtonId)].name);
-        else if (!lParam && id >= FirstMenuItemId && id < FirstMenuItemId + static_cast<int>(items.size()))
+        const std::vector<menus::Item> &items = menus::items();
+        if (lParam && code == BN_CLICKED) {
+            // A button of this load: an earlier load's waits hidden to go.
+            const auto &buttons = controls_->buttons;
+            const auto found = std::find(buttons.begin(), buttons.end(), reinterpret_cast<HWND>(lParam));
+            if (found != buttons.end())
+                events_.command(design::Buttons[static_cast<std::size_t>(found - buttons.begin())].name);
+        } else if (!lParam && id >= FirstMenuItemId && id < FirstMenuItemId + static_cast<int>(items.size()))
             events_.command(items[static_cast<std::size_t>(id - FirstMenuItemId)].name);
         return 0;
     }
@@ -534,13 +557,13 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE) {
             if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
                 focused_ = focus;
-        } else {
-            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        } else if (controls_) {
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : controls_->buttons.front());
         }
         return 0;
     case WM_SETFOCUS:
-        if (!buttons_.empty())
-            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        if (controls_)
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : controls_->buttons.front());
         return 0;
     case WM_CLOSE:
         // A window already unloaded is gone as far as the player knows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/controls.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
 #include "win32/labelcontrol.h"
@@ -22,14 +23,13 @@ struct WindowEvents {
     std::function<void(std::int16_t side)> sideClicked;
     std::function<void(std::string_view control)> command;
     std::function<void()> closed;
-    // False while a box is open: the window then takes no input.
-    std::function<bool()> takesInput;
 };
 
-// frmNubo's window as one load builds it from the design: the menu bar, the
-// labels and line around the board, the two push buttons and the board. It
-// lives from a load to the next unload and knows nothing of the game. The
-// labels, dots and line are painted by the window itself at its resolution.
+// frmNubo's window: one native window for the whole run, and the controls
+// one load builds in it from the design: the menu bar, the labels and line
+// around the board, the two push buttons and the board. It knows nothing of
+// the game. The labels, dots and line are painted by the window itself at
+// its resolution.
 class LoadedWindow {
 public:
     static constexpr const wchar_t *ClassName = L"frmNubo";
@@ -43,10 +43,18 @@ public:
     HWND hwnd() const { return hwnd_; }
     UINT dpi() const { return dpi_; }
 
-    // From now on nothing of this window reaches a handler; it is hidden
-    // and waits to be destroyed.
+    // From now on nothing of this load's controls reaches a handler; the
+    // window is hidden, and the controls wait to be destroyed.
     void detach();
     bool attached() const { return attached_; }
+    // Builds every control afresh from the design, with this menu bar, in
+    // the detached window.
+    void rebuild(HMENU menu);
+    // Destroys the controls detached before the message being handled.
+    void releaseDetached();
+    // Counts the loads, so that what a reader asked of one load is not
+    // played on the next.
+    unsigned load() const { return load_; }
 
     // Centres the window, frame included, on the work area of its screen.
     void centre();
@@ -58,10 +66,19 @@ public:
     HWND button(std::string_view name) const;
     GameControls gameControls();
 
-    const std::vector<std::unique_ptr<LabelControl>> &labels() const { return labels_; }
-    const std::vector<HWND> &buttons() const { return buttons_; }
-    LabelControl &side(std::int16_t index) const { return *sides_[static_cast<std::size_t>(index - 1)]; }
-    LabelControl &square(std::int16_t index) const { return *squares_[static_cast<std::size_t>(index - 1)]; }
+    // This load's labels as the game and screen readers know them.
+    const form::Controls &controls() const { return controls_->labels; }
+    // A label around the board by its place in the design, from 0.
+    LabelControl &labelAt(std::size_t index) const
+    {
+        return static_cast<LabelControl &>(*controls_->labels.labels()[index]);
+    }
+    const std::vector<HWND> &buttons() const { return controls_->buttons; }
+    LabelControl &side(std::int16_t index) const { return static_cast<LabelControl &>(controls_->labels.side(index)); }
+    LabelControl &square(std::int16_t index) const
+    {
+        return static_cast<LabelControl &>(controls_->labels.square(index));
+    }
 
     // A design rectangle in pixels of the client area at this resolution.
     RECT pixels(const design::Rect &rect) const;
@@ -76,25 +93,35 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void buildControls();
-    void buildBoard();
+    void buildControls(HINSTANCE instance);
     // Fonts, buttons and the window's size for the resolution dpi_.
     void applyDpi();
+    void placeButtons();
     void fitClientArea(int left, int top);
     void paint(HDC dc, const RECT &dirty);
-    void labelChanged(const LabelControl &label, LabelControl::Change change);
+    void labelChanged(const LabelControl &label, LabelControl::Shown shown);
     HFONT fontFor(const design::Font &font) const;
+
+    // What one load builds; the push buttons are child windows of the
+    // window, destroyed with their load.
+    struct Controls {
+        Controls() = default;
+        Controls(const Controls &) = delete;
+        Controls &operator=(const Controls &) = delete;
+        ~Controls();
+        std::vector<std::unique_ptr<LabelControl>> owned;
+        form::Controls labels;
+        std::vector<HWND> buttons;
+    };
 
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
     bool attached_ = true;
+    bool building_ = false;
+    unsigned load_ = 0;
     WindowEvents events_;
-    std::vector<std::unique_ptr<LabelControl>> labels_; // in the design's order, back to front
-    std::vector<std::unique_ptr<LabelControl>> squares_;
-    std::vector<std::unique_ptr<LabelControl>> sides_;
-    toolkit::LabelArray lblSide{"lblSide"};
-    toolkit::LabelArray lblSquare{"lblSquare"};
-    std::vector<HWND> buttons_;
+    std::unique_ptr<Controls> controls_;
+    std::vector<std::unique_ptr<Controls>> detached_;
     struct MadeFont {
         design::Font font;
         HFONT handle;

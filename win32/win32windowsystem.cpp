@@ -2,26 +2,13 @@
 
 #include "form/design.h"
 #include "form/frmnubo.h"
+#include "form/menus.h"
 #include "win32/wide.h"
 
-#include <cctype>
 #include <string>
+#include <vector>
 
 namespace win32ui {
-
-namespace {
-
-// "Ctrl+N" to its accelerator; nothing else is in the design.
-ACCEL accelerator(std::string_view shortcut, WORD command)
-{
-    constexpr std::string_view Ctrl = "Ctrl+";
-    if (shortcut.substr(0, Ctrl.size()) != Ctrl || shortcut.size() != Ctrl.size() + 1)
-        throw toolkit::RuntimeError("unknown shortcut '" + std::string(shortcut) + "'");
-    const auto key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(shortcut.back())));
-    return {FVIRTKEY | FCONTROL, key, command};
-}
-
-} // namespace
 
 Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 {
@@ -31,8 +18,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 
 Win32WindowSystem::~Win32WindowSystem()
 {
-    unloaded_.clear();
-    loaded_.reset();
+    window_.reset();
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
 }
@@ -40,23 +26,25 @@ Win32WindowSystem::~Win32WindowSystem()
 HMENU Win32WindowSystem::buildMenuBar() const
 {
     HMENU bar = CreateMenu();
+    std::vector<HMENU> popups;
+    for (std::size_t menu = 0; menu < design::Menus.size(); ++menu)
+        popups.push_back(CreatePopupMenu());
+    // Items by their place among all the menus' items.
     int id = FirstMenuItemId;
-    for (const design::MenuDesign &menu : design::Menus) {
-        HMENU popup = CreatePopupMenu();
-        for (const design::MenuItemDesign &item : menu.items) {
-            if (item.caption == "-") {
-                AppendMenuW(popup, MF_SEPARATOR, static_cast<UINT_PTR>(id), nullptr);
-            } else {
-                // The shortcut shows beside the item, after a tab.
-                std::string caption(item.caption);
-                if (!item.shortcut.empty())
-                    caption.append(1, '\t').append(item.shortcut);
-                AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), wide(caption).c_str());
-            }
-            ++id;
+    for (const menus::Item &item : menus::items()) {
+        if (item.separator) {
+            AppendMenuW(popups[item.menu], MF_SEPARATOR, static_cast<UINT_PTR>(id), nullptr);
+        } else {
+            // The shortcut shows beside the item, after a tab.
+            std::string caption(item.caption);
+            if (item.shortcut)
+                caption.append(1, '\t').append(item.shortcutText);
+            AppendMenuW(popups[item.menu], MF_STRING, static_cast<UINT_PTR>(id), wide(caption).c_str());
         }
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), wide(menu.caption).c_str());
+        ++id;
     }
+    for (std::size_t menu = 0; menu < design::Menus.size(); ++menu)
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popups[menu]), wide(design::Menus[menu].caption).c_str());
     return bar;
 }
 
@@ -64,16 +52,15 @@ void Win32WindowSystem::buildAccelerators()
 {
     std::vector<ACCEL> table;
     WORD id = FirstMenuItemId;
-    for (const design::MenuDesign &menu : design::Menus)
-        for (const design::MenuItemDesign &item : menu.items) {
-            if (!item.shortcut.empty())
-                table.push_back(accelerator(item.shortcut, id));
-            ++id;
-        }
+    for (const menus::Item &item : menus::items()) {
+        if (item.shortcut)
+            table.push_back({FVIRTKEY | FCONTROL, static_cast<WORD>(item.shortcut->key), id});
+        ++id;
+    }
     accelerators_ = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
-GameControls Win32WindowSystem::load(form::FrmNubo &form)
+WindowEvents Win32WindowSystem::eventsFor(form::FrmNubo &form)
 {
     WindowEvents events;
     events.sideClicked = [&form](std::int16_t side) { form.deliver([&form, side] { form.sideClicked(side); }); };
@@ -85,57 +72,60 @@ GameControls Win32WindowSystem::load(form::FrmNubo &form)
     };
     events.closed = [this, &form] {
         // Closed from the title bar: the window is gone, and so is the game.
+        loaded_ = false;
         form.windowClosed();
-        if (loaded_)
-            bury(std::move(loaded_));
         PostQuitMessage(0);
     };
-    events.takesInput = [this] { return boxesOpen_ == 0; };
-    loaded_ = std::make_unique<LoadedWindow>(instance_, buildMenuBar(), std::move(events));
-    return loaded_->gameControls();
+    return events;
+}
+
+GameControls Win32WindowSystem::load(form::FrmNubo &form)
+{
+    if (window_ && window_->hwnd())
+        window_->rebuild(buildMenuBar());
+    else
+        window_ = std::make_unique<LoadedWindow>(instance_, buildMenuBar(), eventsFor(form));
+    loaded_ = true;
+    return window_->gameControls();
 }
 
 void Win32WindowSystem::unload()
 {
     if (!loaded_)
         return;
-    loaded_->detach();
-    bury(std::move(loaded_));
-}
-
-void Win32WindowSystem::bury(std::unique_ptr<LoadedWindow> window)
-{
-    unloaded_.push_back(std::move(window));
-    // Wakes the message loop, which then destroys it.
-    PostMessageW(nullptr, WM_NULL, 0, 0);
+    loaded_ = false;
+    window_->detach();
 }
 
 void Win32WindowSystem::show()
 {
     if (!loaded_)
         throw toolkit::RuntimeError("frmNubo is not loaded");
-    loaded_->show();
+    window_->show();
 }
 
-void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title)
+void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed)
 {
     // Modal to the game's window, which takes no input until it closes.
-    ++boxesOpen_;
-    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
-    --boxesOpen_;
+    MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
+    closed();
 }
 
-void Win32WindowSystem::errorBox(std::string_view text)
+void Win32WindowSystem::errorBox(std::string_view text, std::function<void()> closed)
 {
-    ++boxesOpen_;
-    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
-    --boxesOpen_;
+    MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
+    closed();
+}
+
+void Win32WindowSystem::end(int status)
+{
+    toolkit::End(status);
 }
 
 void Win32WindowSystem::announce(const std::string &sentence)
 {
     if (loaded_)
-        loaded_->announce(wide(sentence));
+        window_->announce(wide(sentence));
 }
 
 int Win32WindowSystem::run()
@@ -148,7 +138,7 @@ int Win32WindowSystem::run()
 
 void Win32WindowSystem::dispatch(MSG &message)
 {
-    HWND window = loaded_ ? loaded_->hwnd() : nullptr;
+    HWND window = loaded_ ? window_->hwnd() : nullptr;
     const bool handled = window && (TranslateAcceleratorW(window, accelerators_, &message)
                                     // Tab moves between the buttons.
                                     || IsDialogMessageW(window, &message));
@@ -156,8 +146,9 @@ void Win32WindowSystem::dispatch(MSG &message)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // Every handler of an unloaded window has returned by now.
-    unloaded_.clear();
+    // Every handler of an earlier load's controls has returned by now.
+    if (window_)
+        window_->releaseDetached();
 }
 
 } // namespace win32ui

@@ -4,15 +4,14 @@
 #include "win32/loadedwindow.h"
 
 #include <memory>
-#include <vector>
 
 #include <windows.h>
 
 namespace win32ui {
 
-// frmNubo on the Win32 API: one window of the window class frmNubo per
-// load, the menu bar and shortcuts of the design, the message loop, and
-// Windows' message boxes.
+// frmNubo on the Win32 API: one window of the window class frmNubo for the
+// whole run, which each load fills with fresh controls, the menu bar and
+// shortcuts of the design, the message loop, and Windows' message boxes.
 class Win32WindowSystem : public form::WindowSystem {
 public:
     explicit Win32WindowSystem(HINSTANCE instance);
@@ -21,8 +20,11 @@ public:
     GameControls load(form::FrmNubo &form) override;
     void unload() override;
     void show() override;
-    void msgBox(std::string_view prompt, std::string_view title) override;
-    void errorBox(std::string_view text) override;
+    // The boxes return once closed.
+    void msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed) override;
+    void errorBox(std::string_view text, std::function<void()> closed) override;
+    // Ends the process at once.
+    void end(int status) override;
     void announce(const std::string &sentence) override;
 
     // Delivers messages until the player closes the window; the status.
@@ -33,15 +35,12 @@ public:
 private:
     HMENU buildMenuBar() const;
     void buildAccelerators();
-    // Windows unloaded while a handler of theirs may still be running are
-    // destroyed once the message being handled has returned.
-    void bury(std::unique_ptr<LoadedWindow> window);
+    WindowEvents eventsFor(form::FrmNubo &form);
 
     HINSTANCE instance_;
     HACCEL accelerators_ = nullptr;
-    std::unique_ptr<LoadedWindow> loaded_;
-    std::vector<std::unique_ptr<LoadedWindow>> unloaded_;
-    int boxesOpen_ = 0;
+    std::unique_ptr<LoadedWindow> window_;
+    bool loaded_ = false;
 };
 
 } // namespace win32ui
