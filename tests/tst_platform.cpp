@@ -495,10 +495,11 @@ void PlatformTest::onWaylandANewGameStaysMaximised()
     QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
 }
 
-// Qt answers the compositor's "frame done" on a thread of its own while New
-// Game hides and destroys the old window; answered without a lock, the same
-// callback was destroyed twice about once in 8,000 New Games, and libwayland
-// aborted. NUBO_NEW_GAME_ROUNDS sets how many (the stress run asks for more).
+// Qt 6.4 answers the compositor's "frame done" on a thread of its own while
+// New Game hides the window; while New Game destroyed the window and made
+// another, the same callback was destroyed twice about once in 8,000 New
+// Games, and libwayland aborted. NUBO_NEW_GAME_ROUNDS sets how many (the
+// stress run asks for more).
 void PlatformTest::onWaylandNewGameAgainAndAgainKeepsTheProgram()
 {
     if (!onWayland())
