@@ -54,6 +54,36 @@ bool onX11()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// Waits until the window has drawn what it shows now, and, where asked, until
+// the compositor has shown that drawing: on Wayland the next update comes
+// once it has. Weston 10 decides what a request or a key changes from the
+// state a window last drew in. A request the window makes itself reaches the
+// compositor after the drawing; a key comes to it another way. Whether it
+// did.
+bool drawn(QWidget &window, bool shownToo)
+{
+    struct Updates : QObject {
+        QWidget *window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *target, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest && (target == window || target == window->windowHandle()))
+                ++count;
+            return false;
+        }
+    } updates;
+    updates.window = &window;
+    qApp->installEventFilter(&updates);
+    window.update();
+    bool done = QTest::qWaitFor([&] { return updates.count > 0; }, 10000);
+    if (done && shownToo) {
+        window.windowHandle()->requestUpdate();
+        done = QTest::qWaitFor([&] { return updates.count > 1; }, 10000);
+    }
+    qApp->removeEventFilter(&updates);
+    return done;
+}
+
 // Asks for window states as a compositor's request would arrive, and waits
 // until the window has them and draws again at the size they bring: the
 // whole screen when maximised or full screen (the test's compositor has no
@@ -75,6 +105,8 @@ QString request(QWidget &window, Qt::WindowStates states)
             .arg(window.width())
             .arg(window.height())
             .arg(window.updatesEnabled() ? QString() : QStringLiteral(", not drawing"));
+    if (!drawn(window, false))
+        return QStringLiteral("state %1 came, but the window never drew in it").arg(int(states));
     return {};
 }
 
@@ -112,21 +144,16 @@ bool sizedAsConfigured(const QWidget &window, QSize own)
 QString press(QWidget &window, const QString &keys, bool paced, QSize own)
 {
     struct Seen : QObject {
-        QWidget *window = nullptr;
         int releases = 0;
-        int updates = 0;
-        bool eventFilter(QObject *target, QEvent *event) override
+        bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
                 const int key = static_cast<QKeyEvent *>(event)->key();
                 releases += key == Qt::Key_M || key == Qt::Key_F;
             }
-            if (event->type() == QEvent::UpdateRequest && (target == window || target == window->windowHandle()))
-                ++updates;
             return false;
         }
     } seen;
-    seen.window = &window;
     // The compositor's bindings act on the window with the keyboard focus.
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
         return QStringLiteral("the window never had the keyboard focus");
@@ -161,14 +188,8 @@ QString press(QWidget &window, const QString &keys, bool paced, QSize own)
                          .arg(int(expected));
             break;
         }
-        // Drawn, and the drawing taken: on Wayland the next update comes
-        // once the compositor has shown the last.
-        const int updates = seen.updates;
-        window.update();
-        const bool drawn = QTest::qWaitFor([&] { return seen.updates > updates; }, 10000);
-        window.windowHandle()->requestUpdate();
-        if (!drawn || !QTest::qWaitFor([&] { return seen.updates > updates + 1; }, 10000)) {
-            failed = QStringLiteral("the window never drew after %1").arg(key);
+        if (!drawn(window, true)) {
+            failed = QStringLiteral("the window never drew, or was never shown, after %1").arg(key);
             break;
         }
     }
@@ -671,10 +692,11 @@ void PlatformTest::onWaylandANewGameStaysMaximised()
     QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
 }
 
-// Qt answers the compositor's "frame done" on a thread of its own while New
-// Game hides and destroys the old window; answered without a lock, the same
-// callback was destroyed twice about once in 8,000 New Games, and libwayland
-// aborted. NUBO_NEW_GAME_ROUNDS sets how many (the stress run asks for more).
+// Qt 6.4 answers the compositor's "frame done" on a thread of its own while
+// New Game hides the window; while New Game destroyed the window and made
+// another, the same callback was destroyed twice about once in 8,000 New
+// Games, and libwayland aborted. NUBO_NEW_GAME_ROUNDS sets how many (the
+// stress run asks for more).
 void PlatformTest::onWaylandNewGameAgainAndAgainKeepsTheProgram()
 {
     if (!onWayland())
