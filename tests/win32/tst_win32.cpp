@@ -479,6 +479,13 @@ void badInput()
     waitFor([&] { return !IsIconic(nubo.window()); });
     checkBoard(nubo, model, "after minimise and restore");
     SetWindowPos(nubo.window(), nullptr, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Wine unmaps a window wholly off the screen; the focus leaves it, and a
+    // moment later Wine cancels any press in progress (WM_CANCELMODE, which
+    // releases the capture) and hands the foreground to the desktop. A click
+    // sent before then could have its press cancelled, as a player's would:
+    // it waits for that. Windows keeps the window in the foreground.
+    if (underWine())
+        waitFor([&] { return GetForegroundWindow() != nubo.window(); }, std::chrono::seconds(5));
     nubo.click(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(moves[20]))));
     model.play(moves[20]);
     SetWindowPos(nubo.window(), nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
