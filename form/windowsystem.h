@@ -1,8 +1,9 @@
 #pragma once
 
 // What a front end does for frmNubo on its own window system. The form
-// decides what happens and when; the window system builds the window from
-// the design, puts it on the screen and takes it down, and opens its boxes.
+// decides what happens and when; the window system keeps one native window
+// for the whole run, builds its controls from the design at every load,
+// puts it on the screen and takes it down, and opens its boxes.
 
 #include "rules/game.h"
 
@@ -31,14 +32,14 @@ class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
-    // Builds the window and every control from the design, hidden, each
-    // control's events handed to the form's handlers through its deliver();
-    // returns the controls the rules read and write.
+    // Builds every control afresh from the design in the window, hidden,
+    // each control's events handed to the form's handlers through its
+    // deliver(); returns the controls the rules read and write.
     virtual GameControls load(FrmNubo &form) = 0;
-    // Takes the loaded window off the screen at once and destroys it with
-    // every control, at the latest once the event being handled returns
-    // (the handler that unloads may run on one of its buttons). Nothing of
-    // it reaches a handler afterwards.
+    // Hides the window at once and destroys every control, at the latest
+    // once the event being handled returns (the handler that unloads may
+    // run on one of its buttons). Nothing of them reaches a handler
+    // afterwards.
     virtual void unload() = 0;
     // Shows the loaded window where the design places it, and activates it.
     virtual void show() = 0;

@@ -141,28 +141,60 @@ LoadedWindow::LoadedWindow(QWidget *parent) : QMainWindow(parent)
     // client area stays centred on it.
     auto *backdrop = new PaintedArea(toQColor(design::Background), this);
     backdrop->setObjectName(QStringLiteral("backdrop"));
-    auto *centring = new QGridLayout(backdrop);
-    centring->setContentsMargins(0, 0, 0, 0);
-    clientArea_ = new PaintedArea(toQColor(design::Background), backdrop);
-    clientArea_->setObjectName(QStringLiteral("clientArea"));
-    // The design's captions are English, left to right, whatever direction
-    // the rest of the window is laid out in (-reverse).
-    clientArea_->setLayoutDirection(Qt::LeftToRight);
-    clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
-    centring->addWidget(clientArea_, 0, 0, Qt::AlignCenter);
+    centring_ = new QGridLayout(backdrop);
+    centring_->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(backdrop);
 
-    buildMenus();
     buildControls();
-    buildBoard();
-    announcer = new Announcer(clientArea_);
 
     // Elsewhere the window has one size, and says so to the window manager,
     // which then offers no maximise button.
     if (!nubo::onWayland())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void LoadedWindow::buildControls()
+{
+    clientArea_ = new PaintedArea(toQColor(design::Background), centralWidget());
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    // The design's captions are English, left to right, whatever direction
+    // the rest of the window is laid out in (-reverse).
+    clientArea_->setLayoutDirection(Qt::LeftToRight);
+    clientArea_->setFixedSize(design::pixels(design::ClientArea.width), design::pixels(design::ClientArea.height));
+    centring_->addWidget(clientArea_, 0, 0, Qt::AlignCenter);
+
+    buildMenus();
+    buildLabelsAndButtons();
+    buildBoard();
+    announcer = new Announcer(clientArea_);
     // The first button in tab order has the focus.
     setFocusProxy(buttons_.front());
+}
+
+void LoadedWindow::takeDownControls()
+{
+    if (!clientArea_)
+        return;
+    setFocusProxy(nullptr);
+    for (QAction *item : items_)
+        removeAction(item);
+    for (QMenu *menu : menus_) {
+        menuBar()->removeAction(menu->menuAction());
+        menu->deleteLater();
+    }
+    clientArea_->hide();
+    centring_->removeWidget(clientArea_);
+    clientArea_->deleteLater();
+    clientArea_ = nullptr;
+    labels_.clear();
+    buttons_.clear();
+    menus_.clear();
+    items_.clear();
+    lblSide = toolkit::LabelArray("lblSide");
+    lblSquare = toolkit::LabelArray("lblSquare");
+    shpDot = toolkit::ControlArray<ShapeControl>("shpDot");
+    linTitle = nullptr;
+    announcer = nullptr;
 }
 
 LabelControl &LoadedWindow::label(std::string_view name) const
@@ -220,7 +252,7 @@ void LoadedWindow::buildMenus()
     }
 }
 
-void LoadedWindow::buildControls()
+void LoadedWindow::buildLabelsAndButtons()
 {
     for (const design::LabelDesign &labelDesign : design::Labels) {
         auto *label = new LabelControl(clientArea_);

@@ -12,19 +12,29 @@ class Announcer;
 class LabelControl;
 class LineControl;
 class QAction;
+class QGridLayout;
 class QMenu;
 class QPushButton;
 class ShapeControl;
 
-// frmNubo's window as one load builds it from the design: the menu bar, the
-// labels and line around the board, the two push buttons and the three board
-// arrays. It lives from a load to the next unload and knows nothing of the
-// game. Its controls are found by their names in the design.
+// frmNubo's window: one native window for the whole run, and the controls
+// one load builds in it from the design: the menus, the labels and line
+// around the board, the two push buttons and the three board arrays. It
+// knows nothing of the game. Its controls are found by their names in the
+// design.
 class LoadedWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The window with its controls built.
     explicit LoadedWindow(QWidget *parent = nullptr);
+
+    // Takes every control off the window at once; they are freed once the
+    // event being handled returns, as one of them may be handling it.
+    void takeDownControls();
+    // Builds every control afresh from the design, in a window whose
+    // controls are down.
+    void buildControls();
 
     QWidget *clientArea() const { return clientArea_; }
 
@@ -62,9 +72,10 @@ protected:
 
 private:
     void buildMenus();
-    void buildControls();
+    void buildLabelsAndButtons();
     void buildBoard();
 
+    QGridLayout *centring_ = nullptr;
     QWidget *clientArea_ = nullptr;
     // In the design's order.
     std::vector<LabelControl *> labels_;

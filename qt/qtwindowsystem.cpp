@@ -14,70 +14,62 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
-QtWindowSystem::~QtWindowSystem()
-{
-    delete loaded_.data();
-    delete retired_;
-}
+QtWindowSystem::QtWindowSystem() = default;
+QtWindowSystem::~QtWindowSystem() = default;
 
 LoadedWindow &QtWindowSystem::loaded() const
 {
     if (!loaded_)
         throw toolkit::RuntimeError("frmNubo is not loaded");
-    return *loaded_;
+    return *window_;
 }
 
 GameControls QtWindowSystem::load(form::FrmNubo &form)
 {
-    delete retired_;
-    retired_ = nullptr;
-    loaded_ = new LoadedWindow;
-    connectHandlers(*loaded_, form);
-    // Closing from the title bar unloads the window; an unload disconnects
-    // this first.
-    connect(loaded_, &LoadedWindow::closed, this, [this, &form] {
-        LoadedWindow *window = loaded_.data();
-        loaded_.clear();
-        retire(window);
-        form.windowClosed();
-    });
-    loaded_->adjustSize();
+    form_ = &form;
+    if (!window_) {
+        window_ = std::make_unique<LoadedWindow>();
+        // Closing from the title bar hides the window and unloads it.
+        connect(window_.get(), &LoadedWindow::closed, this, [this] {
+            if (!loaded_)
+                return;
+            loaded_ = false;
+            disconnectControls();
+            form_->windowClosed();
+        });
+    } else {
+        // Closed from the title bar, its controls are still up.
+        window_->takeDownControls();
+        window_->buildControls();
+    }
+    connectHandlers(*window_, form);
+    loaded_ = true;
+    window_->adjustSize();
     // Centred on the screen at every load, wherever the last one stood.
-    qtui::centreOnScreen(*loaded_);
-    return loaded_->gameControls();
+    qtui::centreOnScreen(*window_);
+    return window_->gameControls();
 }
 
 void QtWindowSystem::unload()
 {
     if (!loaded_)
         return;
-    LoadedWindow *window = loaded_.data();
-    loaded_.clear();
-    // On Wayland the compositor places every new window itself; a game the
-    // player had maximised or made full screen stays so at least.
+    loaded_ = false;
+    // On Wayland the compositor places every window it maps itself; a game
+    // the player had maximised or made full screen stays so at least.
     if (nubo::onWayland())
-        statesToKeep_ = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    window->hide();
-    // Nothing of the old window may reach a handler after this.
-    window->disconnect(this);
-    for (QObject *child : window->findChildren<QObject *>())
-        child->disconnect(this);
-    window->deleteLater();
+        statesToKeep_ = window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    window_->hide();
+    disconnectControls();
+    window_->takeDownControls();
 }
 
-void QtWindowSystem::retire(LoadedWindow *window)
+void QtWindowSystem::disconnectControls()
 {
-    window->disconnect(this);
-    for (QObject *child : window->findChildren<QObject *>())
+    for (QObject *child : window_->findChildren<QObject *>())
         child->disconnect(this);
-    // A window closed from its title bar ends the program, which ends
-    // without destroying it: Qt 6.4's Wayland event thread may still be
-    // answering the compositor's "frame done" for a window for a moment
-    // after it is hidden, and would reach a destroyed one. Should a load
-    // follow, the closed window goes then.
-    delete retired_;
-    retired_ = window;
 }
 
 void QtWindowSystem::show()
@@ -88,8 +80,20 @@ void QtWindowSystem::show()
         statesToKeep_ = {};
     }
     window.show();
+    // The first button in tab order has the focus, also where the window
+    // shown again last had it elsewhere.
+    window.buttons().front()->setFocus(Qt::OtherFocusReason);
     qtui::centreShownWindow(window);
     window.activateWindow();
+    // Hidden, the window stops being the application's active one; shown
+    // again in the same event, the window system sees it keep the focus and
+    // reports no change, so the application would never take it back.
+    if (QGuiApplication::focusWindow() == window.windowHandle() && !window.isActiveWindow()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(&window);
+        QT_WARNING_POP
+    }
     shownInThisEvent_ = true;
     QTimer::singleShot(0, this, [this] { shownInThisEvent_ = false; });
 }
@@ -114,7 +118,7 @@ void QtWindowSystem::connectHandlers(LoadedWindow &window, form::FrmNubo &form)
 
 void QtWindowSystem::msgBox(std::string_view prompt, std::string_view title)
 {
-    qtui::MsgBox(loaded_.data(), prompt, title);
+    qtui::MsgBox(loaded_ ? window_.get() : nullptr, prompt, title);
 }
 
 void QtWindowSystem::errorBox(std::string_view text)
@@ -129,9 +133,9 @@ void QtWindowSystem::announce(const std::string &sentence)
         return;
     const QString text = QString::fromStdString(sentence);
     if (!shownInThisEvent_) {
-        loaded_->announcer->say(text);
+        window_->announcer->say(text);
         return;
     }
-    QTimer::singleShot(SentenceDelayAfterShow, loaded_->announcer,
-                       [announcer = loaded_->announcer, text] { announcer->say(text); });
+    QTimer::singleShot(SentenceDelayAfterShow, window_->announcer,
+                       [announcer = window_->announcer, text] { announcer->say(text); });
 }

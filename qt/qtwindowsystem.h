@@ -3,18 +3,19 @@
 #include "form/windowsystem.h"
 
 #include <QObject>
-#include <QPointer>
+
+#include <memory>
 
 class LoadedWindow;
 
-// frmNubo's window on Qt Widgets: each load builds a LoadedWindow from the
-// design and hands its controls' events to the form; the window lives until
-// the next unload, or, closed, until the next load.
+// frmNubo's window on Qt Widgets: one LoadedWindow for the whole run, which
+// each load fills with fresh controls from the design, their events handed
+// to the form; an unload hides it and takes its controls down.
 class QtWindowSystem : public QObject, public form::WindowSystem {
     Q_OBJECT
 
 public:
-    QtWindowSystem() = default;
+    QtWindowSystem();
     ~QtWindowSystem() override;
 
     GameControls load(form::FrmNubo &form) override;
@@ -24,7 +25,7 @@ public:
     void errorBox(std::string_view text) override;
     void announce(const std::string &sentence) override;
 
-    bool isLoaded() const { return !loaded_.isNull(); }
+    bool isLoaded() const { return loaded_; }
     // The window of this load; a run-time error where none is loaded.
     LoadedWindow &loaded() const;
 
@@ -35,10 +36,12 @@ public:
 
 private:
     void connectHandlers(LoadedWindow &window, form::FrmNubo &form);
-    void retire(LoadedWindow *window);
+    // Nothing of the controls loaded so far reaches a handler from now on.
+    void disconnectControls();
 
-    QPointer<LoadedWindow> loaded_;
-    LoadedWindow *retired_ = nullptr;
+    std::unique_ptr<LoadedWindow> window_;
+    form::FrmNubo *form_ = nullptr;
+    bool loaded_ = false;
     Qt::WindowStates statesToKeep_;
     bool shownInThisEvent_ = false;
 };

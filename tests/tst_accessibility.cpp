@@ -9,6 +9,7 @@
 #include "qt/shapecontrol.h"
 
 #include <QAccessible>
+#include <QMenuBar>
 #include <QPointer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -298,14 +299,20 @@ void AccessibilityTest::aScreenReaderAskingDuringNewGameFindsNoStaleObject()
     clickSide(form, 5);
     QList<QAccessibleInterface *> before;
     walk(accessible(old), before);
+    // The window itself, its menu bar and its backdrop stay for the whole
+    // run; everything in them is built afresh.
+    QList<QObject *> staying;
+    staying << old << old->menuBar() << old->centralWidget();
     QList<QAccessible::Id> ids;
     for (QAccessibleInterface *node : before)
-        ids << QAccessible::uniqueId(node);
+        if (!staying.contains(node->object()))
+            ids << QAccessible::uniqueId(node);
+    QVERIFY(ids.size() > 3);
     QPointer<LabelControl> oldSide = &old->side(20);
 
     form.cmdNewGame_Click();
-    // The old window is unloaded but not yet freed: asking about any of its
-    // objects still answers, and pressing its lines plays nothing.
+    // The old controls are unloaded but not yet freed: asking about any of
+    // them still answers, and pressing their lines plays nothing.
     for (QAccessibleInterface *node : before) {
         (void)node->text(QAccessible::Name);
         (void)node->state();

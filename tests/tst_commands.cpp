@@ -136,14 +136,17 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QCOMPARE(form.loaded().label("lblWinner").isVisible() && !form.loaded().label("lblWinner").caption().empty(), finished);
     first->move(designedPlace.topLeft() + QPoint(57, -31));
 
-    QPointer<LoadedWindow> old = first;
     QPointer<QWidget> oldSide = &first->side(1), oldButton = &first->button("cmdNewGame"), oldScore = &first->label("lblScoreRed");
+    QPointer<QAction> oldItem = &first->menuItem("mnuNewGame");
     QVERIFY(newGame(form, via));
-    // The old window is gone from the screen at once and freed once the
-    // click that unloaded it has been handled.
-    QVERIFY(old.isNull() || !old->isVisible());
+    // The old controls are gone from the screen at once and freed once the
+    // click that unloaded them has been handled; the window is the one
+    // native window of the whole run.
+    for (const QPointer<QWidget> &control : {oldSide, oldButton, oldScore})
+        QVERIFY(control.isNull() || !control->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(old.isNull() && oldSide.isNull() && oldButton.isNull() && oldScore.isNull());
+    QVERIFY(oldSide.isNull() && oldButton.isNull() && oldScore.isNull() && oldItem.isNull());
+    QCOMPARE(&form.loaded(), first);
     QCOMPARE(liveLoadedWindows(), 1);
 
     LoadedWindow &w = form.loaded();

@@ -487,6 +487,8 @@ void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY2(w.frameGeometry() != w.geometry(), "the window manager added no frame");
         QTRY_VERIFY2(offItsPlace(w).isEmpty(), qPrintable(offItsPlace(w)));
+        // Every game starts with the focus on New Game.
+        QTRY_COMPARE(QApplication::focusWidget(), &w.button("cmdNewGame"));
         // The player moves it away; the next game comes back to the middle.
         w.move(w.pos() + QPoint(97, -53));
         QTRY_VERIFY(!offItsPlace(w).isEmpty());

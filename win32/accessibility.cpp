@@ -478,7 +478,7 @@ HRESULT ClientAccessible::accDoDefaultAction(VARIANT id)
     const Child c = child(id);
     if (c.kind == Child::Side) {
         // After this call returns: the move may end in a box or a new window.
-        PostMessageW(window_->hwnd(), WM_APP, static_cast<WPARAM>(c.index + 1), 0);
+        PostMessageW(window_->hwnd(), WM_APP, static_cast<WPARAM>(c.index + 1), static_cast<LPARAM>(window_->load()));
         return S_OK;
     }
     if (c.kind == Child::Button) {

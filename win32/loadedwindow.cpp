@@ -111,8 +111,6 @@ void LoadedWindow::registerClass(HINSTANCE instance)
 
 LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) : events_(std::move(events))
 {
-    buildControls();
-    buildBoard();
     // Placed on the primary screen's work area first; centre() puts it in
     // the middle once its size is known. Made as large as the system's
     // resolution wants, mostly the window's own, so that it seldom needs
@@ -124,19 +122,30 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
     AdjustWindowRectExForDpi(&frame, Style, TRUE, ExStyle, systemDpi);
     hwnd_ = CreateWindowExW(ExStyle, ClassName, wide(design::Title).c_str(), Style, work.left, work.top,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, menu, instance, this);
-    if (!hwnd_)
+    if (!hwnd_) {
+        DestroyMenu(menu);
         failed("CreateWindowEx");
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
-        HWND button = CreateWindowExW(
-            0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)), instance, nullptr);
-        if (!button)
-            failed("CreateWindowEx for a button");
-        buttons_.push_back(button);
     }
-    dpi_ = GetDpiForWindow(hwnd_);
-    applyDpi();
-    centre();
+    try {
+        dpi_ = GetDpiForWindow(hwnd_);
+        buildControls(instance);
+        applyDpi();
+        centre();
+    } catch (...) {
+        // No destructor runs: the window must not outlive this object.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+        for (const MadeFont &font : fonts_)
+            DeleteObject(font.handle);
+        throw;
+    }
+}
+
+LoadedWindow::Controls::~Controls()
+{
+    for (HWND button : buttons)
+        if (IsWindow(button))
+            DestroyWindow(button);
 }
 
 LoadedWindow::~LoadedWindow()
@@ -146,10 +155,12 @@ LoadedWindow::~LoadedWindow()
         accessible_->disconnect();
         accessible_->Release();
     }
+    detached_.clear();
+    controls_.reset();
     if (hwnd_) {
         const auto big = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_BIG, 0));
         const auto small = reinterpret_cast<HICON>(SendMessageW(hwnd_, WM_GETICON, ICON_SMALL, 0));
-        DestroyWindow(hwnd_); // the buttons with it
+        DestroyWindow(hwnd_);
         for (HICON icon : {big, small})
             if (icon)
                 DestroyIcon(icon);
@@ -165,45 +176,80 @@ void LoadedWindow::detach()
     if (GetCapture() == hwnd_)
         ReleaseCapture();
     ShowWindow(hwnd_, SW_HIDE);
+    for (HWND button : controls_->buttons)
+        ShowWindow(button, SW_HIDE);
 }
 
-void LoadedWindow::buildControls()
+void LoadedWindow::rebuild(HMENU menu)
 {
+    const HMENU old = GetMenu(hwnd_);
+    SetMenu(hwnd_, menu);
+    if (old)
+        DestroyMenu(old);
+    // A handler of the old controls may still be running: they go once the
+    // message being handled has returned.
+    detached_.push_back(std::move(controls_));
+    buildControls(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)));
+    ++load_;
+    attached_ = true;
+    focused_ = nullptr;
+    placeButtons();
+    centre();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LoadedWindow::releaseDetached()
+{
+    detached_.clear();
+}
+
+void LoadedWindow::buildControls(HINSTANCE instance)
+{
+    building_ = true;
+    auto controls = std::make_unique<Controls>();
+    auto labelChangedHere = [this](const LabelControl &changed, LabelControl::Change change) {
+        labelChanged(changed, change);
+    };
     for (const design::LabelDesign &labelDesign : design::Labels) {
-        auto label = std::make_unique<LabelControl>(
-            std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
-            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
+        auto label = std::make_unique<LabelControl>(std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
+                                                    labelChangedHere);
         design::applyDesign(*label, labelDesign);
-        labels_.push_back(std::move(label));
+        controls->labels.push_back(std::move(label));
     }
-}
-
-void LoadedWindow::buildBoard()
-{
     // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](std::string name, const design::Rect &rect, toolkit::Color color) {
-        auto label = std::make_unique<LabelControl>(
-            std::move(name), rect, std::nullopt,
-            [this](const LabelControl &changed, LabelControl::Change change) { labelChanged(changed, change); });
+    auto boardLabel = [&](std::string name, const design::Rect &rect, toolkit::Color color) {
+        auto label = std::make_unique<LabelControl>(std::move(name), rect, std::nullopt, labelChangedHere);
         label->setBackColor(color);
         label->setBackStyle(toolkit::Opaque);
         return label;
     };
     for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
-        squares_.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")", design::squareRect(square),
-                                      design::SquareColor));
-        lblSquare.append(squares_.back().get());
+        controls->squares.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")",
+                                               design::squareRect(square), design::SquareColor));
+        controls->lblSquare.append(controls->squares.back().get());
     }
     for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        sides_.push_back(
+        controls->sides.push_back(
             boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColor));
-        lblSide.append(sides_.back().get());
+        controls->lblSide.append(controls->sides.back().get());
     }
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        HWND button = CreateWindowExW(
+            0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstButtonId + i)), instance, nullptr);
+        if (!button) {
+            building_ = false;
+            failed("CreateWindowEx for a button");
+        }
+        controls->buttons.push_back(button);
+    }
+    controls_ = std::move(controls);
+    building_ = false;
 }
 
 LabelControl &LoadedWindow::label(std::string_view name) const
 {
-    for (const auto &label : labels_)
+    for (const auto &label : controls_->labels)
         if (label->name() == name)
             return *label;
     throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
@@ -213,13 +259,13 @@ HWND LoadedWindow::button(std::string_view name) const
 {
     for (std::size_t i = 0; i < design::Buttons.size(); ++i)
         if (design::Buttons[i].name == name)
-            return buttons_[i];
+            return controls_->buttons[i];
     throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
 }
 
 GameControls LoadedWindow::gameControls()
 {
-    return form::gameControlsOf(lblSide, lblSquare, *this);
+    return form::gameControlsOf(controls_->lblSide, controls_->lblSquare, *this);
 }
 
 RECT LoadedWindow::pixels(const design::Rect &rect) const
@@ -269,13 +315,9 @@ void LoadedWindow::applyDpi()
     };
     for (const design::LabelDesign &label : design::Labels)
         need(label.font);
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
-        need(design::Buttons[i].font);
-        const RECT area = pixels(design::Buttons[i].rect);
-        SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
-        SetWindowPos(buttons_[i], nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    for (const design::ButtonDesign &button : design::Buttons)
+        need(button.font);
+    placeButtons();
     // The icons at this resolution's sizes, not stretched from another's.
     // At the system's resolution they are the class's, loaded once: the
     // window then has none of its own, which spares loading and handing
@@ -302,6 +344,17 @@ void LoadedWindow::applyDpi()
     for (const MadeFont &font : old)
         DeleteObject(font.handle);
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LoadedWindow::placeButtons()
+{
+    for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
+        const RECT area = pixels(design::Buttons[i].rect);
+        HWND button = controls_->buttons[i];
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design::Buttons[i].font)), FALSE);
+        SetWindowPos(button, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void LoadedWindow::fitClientArea(int left, int top)
@@ -359,14 +412,14 @@ void LoadedWindow::show()
     centre();
     SetForegroundWindow(hwnd_);
     // The first button in tab order has the focus.
-    SetFocus(buttons_.front());
+    SetFocus(controls_->buttons.front());
     UpdateWindow(hwnd_);
 }
 
 void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change change)
 {
-    if (!hwnd_)
-        return; // still being built
+    if (building_)
+        return; // shown once built
     // A hidden window has nothing on the screen to bring up to date, and
     // showing it paints all of it: the Load event's changes cost nothing.
     if (IsWindowVisible(hwnd_)) {
@@ -388,7 +441,7 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     // Painted off screen and copied in one go, so nothing flickers.
     const int width = dirty.right - dirty.left;
     const int height = dirty.bottom - dirty.top;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !controls_)
         return;
     HDC dc = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
@@ -398,7 +451,7 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     SetDCBrushColor(dc, colorRef(design::Background));
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     const int borderWidth = std::max(1, static_cast<int>(dpi_) / 96);
-    for (const auto &label : labels_)
+    for (const auto &label : controls_->labels)
         label->paint(dc, pixels(label->rect()), fontFor(*label->font()), borderWidth);
 
     // The line under the title, in front of it: centred on its y.
@@ -420,9 +473,9 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    for (const auto &square : squares_)
+    for (const auto &square : controls_->squares)
         square->paint(dc, pixels(square->rect()), nullptr, borderWidth);
-    for (const auto &side : sides_)
+    for (const auto &side : controls_->sides)
         side->paint(dc, pixels(side->rect()), nullptr, borderWidth);
 
     SetViewportOrgEx(dc, 0, 0, nullptr);
@@ -443,9 +496,14 @@ LRESULT CALLBACK LoadedWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
     if (!window)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        // Nothing reaches the object once its window is gone.
+        // Nothing reaches the object once its window is gone, nor a reader.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window->hwnd_ = nullptr;
+        if (window->accessible_) {
+            window->accessible_->disconnect();
+            window->accessible_->Release();
+            window->accessible_ = nullptr;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     return window->handle(message, wParam, lParam);
@@ -489,8 +547,10 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_APP:
-        // A screen reader's default action on a side, posted by it.
-        clickSide(static_cast<std::int16_t>(wParam));
+        // A screen reader's default action on a side, posted by it during
+        // the load it was asked of.
+        if (static_cast<unsigned>(lParam) == load_)
+            clickSide(static_cast<std::int16_t>(wParam));
         return 0;
     case WM_CAPTURECHANGED:
         pressedSide_ = 0;
@@ -501,10 +561,13 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         static const std::vector<design::MenuItemDesign> items = allItems();
-        if (lParam && code == BN_CLICKED && id >= FirstButtonId
-            && id < FirstButtonId + static_cast<int>(design::Buttons.size()))
-            events_.command(design::Buttons[static_cast<std::size_t>(id - FirstButtonId)].name);
-        else if (!lParam && id >= FirstMenuItemId && id < FirstMenuItemId + static_cast<int>(items.size()))
+        if (lParam && code == BN_CLICKED) {
+            // A button of this load: an earlier load's waits hidden to go.
+            const auto &buttons = controls_->buttons;
+            const auto found = std::find(buttons.begin(), buttons.end(), reinterpret_cast<HWND>(lParam));
+            if (found != buttons.end())
+                events_.command(design::Buttons[static_cast<std::size_t>(found - buttons.begin())].name);
+        } else if (!lParam && id >= FirstMenuItemId && id < FirstMenuItemId + static_cast<int>(items.size()))
             events_.command(items[static_cast<std::size_t>(id - FirstMenuItemId)].name);
         return 0;
     }
@@ -534,13 +597,13 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE) {
             if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus))
                 focused_ = focus;
-        } else {
-            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        } else if (controls_) {
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : controls_->buttons.front());
         }
         return 0;
     case WM_SETFOCUS:
-        if (!buttons_.empty())
-            SetFocus(focused_ && IsWindow(focused_) ? focused_ : buttons_.front());
+        if (controls_)
+            SetFocus(focused_ && IsWindow(focused_) ? focused_ : controls_->buttons.front());
         return 0;
     case WM_CLOSE:
         // A window already unloaded is gone as far as the player knows.

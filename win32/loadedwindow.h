@@ -26,10 +26,11 @@ struct WindowEvents {
     std::function<bool()> takesInput;
 };
 
-// frmNubo's window as one load builds it from the design: the menu bar, the
-// labels and line around the board, the two push buttons and the board. It
-// lives from a load to the next unload and knows nothing of the game. The
-// labels, dots and line are painted by the window itself at its resolution.
+// frmNubo's window: one native window for the whole run, and the controls
+// one load builds in it from the design: the menu bar, the labels and line
+// around the board, the two push buttons and the board. It knows nothing of
+// the game. The labels, dots and line are painted by the window itself at
+// its resolution.
 class LoadedWindow {
 public:
     static constexpr const wchar_t *ClassName = L"frmNubo";
@@ -43,10 +44,18 @@ public:
     HWND hwnd() const { return hwnd_; }
     UINT dpi() const { return dpi_; }
 
-    // From now on nothing of this window reaches a handler; it is hidden
-    // and waits to be destroyed.
+    // From now on nothing of this load's controls reaches a handler; the
+    // window is hidden, and the controls wait to be destroyed.
     void detach();
     bool attached() const { return attached_; }
+    // Builds every control afresh from the design, with this menu bar, in
+    // the detached window.
+    void rebuild(HMENU menu);
+    // Destroys the controls detached before the message being handled.
+    void releaseDetached();
+    // Counts the loads, so that what a reader asked of one load is not
+    // played on the next.
+    unsigned load() const { return load_; }
 
     // Centres the window, frame included, on the work area of its screen.
     void centre();
@@ -58,10 +67,10 @@ public:
     HWND button(std::string_view name) const;
     GameControls gameControls();
 
-    const std::vector<std::unique_ptr<LabelControl>> &labels() const { return labels_; }
-    const std::vector<HWND> &buttons() const { return buttons_; }
-    LabelControl &side(std::int16_t index) const { return *sides_[static_cast<std::size_t>(index - 1)]; }
-    LabelControl &square(std::int16_t index) const { return *squares_[static_cast<std::size_t>(index - 1)]; }
+    const std::vector<std::unique_ptr<LabelControl>> &labels() const { return controls_->labels; }
+    const std::vector<HWND> &buttons() const { return controls_->buttons; }
+    LabelControl &side(std::int16_t index) const { return *controls_->sides[static_cast<std::size_t>(index - 1)]; }
+    LabelControl &square(std::int16_t index) const { return *controls_->squares[static_cast<std::size_t>(index - 1)]; }
 
     // A design rectangle in pixels of the client area at this resolution.
     RECT pixels(const design::Rect &rect) const;
@@ -76,25 +85,38 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void buildControls();
-    void buildBoard();
+    void buildControls(HINSTANCE instance);
     // Fonts, buttons and the window's size for the resolution dpi_.
     void applyDpi();
+    void placeButtons();
     void fitClientArea(int left, int top);
     void paint(HDC dc, const RECT &dirty);
     void labelChanged(const LabelControl &label, LabelControl::Change change);
     HFONT fontFor(const design::Font &font) const;
 
+    // What one load builds; the push buttons are child windows of the
+    // window, destroyed with their load.
+    struct Controls {
+        Controls() = default;
+        Controls(const Controls &) = delete;
+        Controls &operator=(const Controls &) = delete;
+        ~Controls();
+        std::vector<std::unique_ptr<LabelControl>> labels; // in the design's order, back to front
+        std::vector<std::unique_ptr<LabelControl>> squares;
+        std::vector<std::unique_ptr<LabelControl>> sides;
+        toolkit::LabelArray lblSide{"lblSide"};
+        toolkit::LabelArray lblSquare{"lblSquare"};
+        std::vector<HWND> buttons;
+    };
+
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
     bool attached_ = true;
+    bool building_ = false;
+    unsigned load_ = 0;
     WindowEvents events_;
-    std::vector<std::unique_ptr<LabelControl>> labels_; // in the design's order, back to front
-    std::vector<std::unique_ptr<LabelControl>> squares_;
-    std::vector<std::unique_ptr<LabelControl>> sides_;
-    toolkit::LabelArray lblSide{"lblSide"};
-    toolkit::LabelArray lblSquare{"lblSquare"};
-    std::vector<HWND> buttons_;
+    std::unique_ptr<Controls> controls_;
+    std::vector<std::unique_ptr<Controls>> detached_;
     struct MadeFont {
         design::Font font;
         HFONT handle;

@@ -31,8 +31,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 
 Win32WindowSystem::~Win32WindowSystem()
 {
-    unloaded_.clear();
-    loaded_.reset();
+    window_.reset();
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
 }
@@ -73,7 +72,7 @@ void Win32WindowSystem::buildAccelerators()
     accelerators_ = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
-GameControls Win32WindowSystem::load(form::FrmNubo &form)
+WindowEvents Win32WindowSystem::eventsFor(form::FrmNubo &form)
 {
     WindowEvents events;
     events.sideClicked = [&form](std::int16_t side) { form.deliver([&form, side] { form.sideClicked(side); }); };
@@ -85,57 +84,58 @@ GameControls Win32WindowSystem::load(form::FrmNubo &form)
     };
     events.closed = [this, &form] {
         // Closed from the title bar: the window is gone, and so is the game.
+        loaded_ = false;
         form.windowClosed();
-        if (loaded_)
-            bury(std::move(loaded_));
         PostQuitMessage(0);
     };
     events.takesInput = [this] { return boxesOpen_ == 0; };
-    loaded_ = std::make_unique<LoadedWindow>(instance_, buildMenuBar(), std::move(events));
-    return loaded_->gameControls();
+    return events;
+}
+
+GameControls Win32WindowSystem::load(form::FrmNubo &form)
+{
+    if (window_ && window_->hwnd())
+        window_->rebuild(buildMenuBar());
+    else
+        window_ = std::make_unique<LoadedWindow>(instance_, buildMenuBar(), eventsFor(form));
+    loaded_ = true;
+    return window_->gameControls();
 }
 
 void Win32WindowSystem::unload()
 {
     if (!loaded_)
         return;
-    loaded_->detach();
-    bury(std::move(loaded_));
-}
-
-void Win32WindowSystem::bury(std::unique_ptr<LoadedWindow> window)
-{
-    unloaded_.push_back(std::move(window));
-    // Wakes the message loop, which then destroys it.
-    PostMessageW(nullptr, WM_NULL, 0, 0);
+    loaded_ = false;
+    window_->detach();
 }
 
 void Win32WindowSystem::show()
 {
     if (!loaded_)
         throw toolkit::RuntimeError("frmNubo is not loaded");
-    loaded_->show();
+    window_->show();
 }
 
 void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title)
 {
     // Modal to the game's window, which takes no input until it closes.
     ++boxesOpen_;
-    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
+    MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
     --boxesOpen_;
 }
 
 void Win32WindowSystem::errorBox(std::string_view text)
 {
     ++boxesOpen_;
-    MessageBoxW(loaded_ ? loaded_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
+    MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
     --boxesOpen_;
 }
 
 void Win32WindowSystem::announce(const std::string &sentence)
 {
     if (loaded_)
-        loaded_->announce(wide(sentence));
+        window_->announce(wide(sentence));
 }
 
 int Win32WindowSystem::run()
@@ -148,7 +148,7 @@ int Win32WindowSystem::run()
 
 void Win32WindowSystem::dispatch(MSG &message)
 {
-    HWND window = loaded_ ? loaded_->hwnd() : nullptr;
+    HWND window = loaded_ ? window_->hwnd() : nullptr;
     const bool handled = window && (TranslateAcceleratorW(window, accelerators_, &message)
                                     // Tab moves between the buttons.
                                     || IsDialogMessageW(window, &message));
@@ -156,8 +156,9 @@ void Win32WindowSystem::dispatch(MSG &message)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // Every handler of an unloaded window has returned by now.
-    unloaded_.clear();
+    // Every handler of an earlier load's controls has returned by now.
+    if (window_)
+        window_->releaseDetached();
 }
 
 } // namespace win32ui

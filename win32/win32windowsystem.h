@@ -4,15 +4,14 @@
 #include "win32/loadedwindow.h"
 
 #include <memory>
-#include <vector>
 
 #include <windows.h>
 
 namespace win32ui {
 
-// frmNubo on the Win32 API: one window of the window class frmNubo per
-// load, the menu bar and shortcuts of the design, the message loop, and
-// Windows' message boxes.
+// frmNubo on the Win32 API: one window of the window class frmNubo for the
+// whole run, which each load fills with fresh controls, the menu bar and
+// shortcuts of the design, the message loop, and Windows' message boxes.
 class Win32WindowSystem : public form::WindowSystem {
 public:
     explicit Win32WindowSystem(HINSTANCE instance);
@@ -33,14 +32,12 @@ public:
 private:
     HMENU buildMenuBar() const;
     void buildAccelerators();
-    // Windows unloaded while a handler of theirs may still be running are
-    // destroyed once the message being handled has returned.
-    void bury(std::unique_ptr<LoadedWindow> window);
+    WindowEvents eventsFor(form::FrmNubo &form);
 
     HINSTANCE instance_;
     HACCEL accelerators_ = nullptr;
-    std::unique_ptr<LoadedWindow> loaded_;
-    std::vector<std::unique_ptr<LoadedWindow>> unloaded_;
+    std::unique_ptr<LoadedWindow> window_;
+    bool loaded_ = false;
     int boxesOpen_ = 0;
 };
 

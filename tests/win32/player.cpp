@@ -134,11 +134,19 @@ Nubo::~Nubo()
 
 bool Nubo::waitForNewWindow()
 {
-    const HWND old = window_;
+    // The one window of the run, shown with fresh controls: a new New Game
+    // button.
+    const HWND oldButton = window_ ? button("New Game") : nullptr;
     HWND found = nullptr;
     const bool ok = waitFor([&] {
         found = gameWindow(process_.dwProcessId);
-        return found && found != old && IsWindowEnabled(found);
+        if (!found || !IsWindowEnabled(found))
+            return false;
+        const HWND previous = window_;
+        window_ = found;
+        const HWND fresh = button("New Game");
+        window_ = previous;
+        return fresh && fresh != oldButton;
     });
     if (ok) {
         window_ = found;
@@ -302,8 +310,9 @@ void Nubo::choose(const std::string &item) const
 
 HWND Nubo::button(const std::string &caption) const
 {
+    // The shown one: an earlier game's waits hidden for a moment to go.
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (classOf(child) == L"Button" && narrow(textOf(child)) == caption)
+        if (classOf(child) == L"Button" && IsWindowVisible(child) && narrow(textOf(child)) == caption)
             return child;
     return nullptr;
 }

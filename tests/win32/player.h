@@ -48,7 +48,8 @@ public:
 
     HWND window() const { return window_; }
     DWORD id() const { return process_.dwProcessId; }
-    // Waits for a shown game window other than the one known so far.
+    // Waits for the game window shown with controls other than the ones
+    // known so far: the program's start, or a new game.
     bool waitForNewWindow();
     // Waits for the process to end; its status, or -1 if it did not.
     int waitForEnd();

@@ -377,9 +377,11 @@ void commands()
         SetWindowPos(nubo.window(), nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         waitFor([&] { return !centred(nubo.window()); });
         HWND old = nubo.window();
+        HWND oldButton = nubo.button("New Game");
         nubo.mouseClick(nubo.centreOf(design::Buttons[0].rect));
-        checks.check(nubo.waitForNewWindow(), "New Game from the button builds a new window");
-        checks.check(!IsWindow(old) || !IsWindowVisible(old), "the old window is gone");
+        checks.check(nubo.waitForNewWindow(), "New Game from the button builds new controls");
+        checks.check(nubo.window() == old, "in the one window of the run");
+        checks.check(!IsWindow(oldButton) || !IsWindowVisible(oldButton), "the old controls are gone");
         checks.check(centred(nubo.window()), "the new window is centred again");
         checkBoard(nubo, Model{}, "after New Game from the button");
 
@@ -525,18 +527,22 @@ void badInput()
     SetForegroundWindow(nubo.window());
     checkBoard(nubo, model, "after a second copy came and went");
 
-    // A close of the old window while New Game builds the new one: the
-    // old is gone already, and the new game stays.
-    HWND old = nubo.window();
-    PostMessageW(nubo.button("New Game"), BM_CLICK, 0, 0);
-    PostMessageW(old, WM_CLOSE, 0, 0);
-    PostMessageW(old, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(nubo.centreOf(design::sideRect(1)).x, nubo.centreOf(design::sideRect(1)).y));
-    PostMessageW(old, WM_LBUTTONUP, 0, MAKELPARAM(nubo.centreOf(design::sideRect(1)).x, nubo.centreOf(design::sideRect(1)).y));
-    checks.check(nubo.waitForNewWindow(), "New Game builds a new window");
-    waitFor([&] { return !IsWindow(old); });
-    checks.check(!IsWindow(old), "the old window is destroyed");
-    checks.check(nubo.running(), "a close of the unloaded window ends nothing");
-    checkBoard(nubo, Model{}, "the new game after a close of the old window");
+    // New Game from its button, a click on a side queued behind it and a
+    // second click of the old button: the side is played in the new game,
+    // and the old button, gone, starts no other.
+    HWND oldButton = nubo.button("New Game");
+    PostMessageW(oldButton, BM_CLICK, 0, 0);
+    const POINT on1 = nubo.centreOf(design::sideRect(1));
+    PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on1.x, on1.y));
+    PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(on1.x, on1.y));
+    PostMessageW(oldButton, BM_CLICK, 0, 0);
+    checks.check(nubo.waitForNewWindow(), "New Game builds new controls");
+    waitFor([&] { return !IsWindow(oldButton); });
+    checks.check(!IsWindow(oldButton), "the old controls are destroyed");
+    checks.check(nubo.running(), "a click of an unloaded button ends nothing");
+    Model queued;
+    queued.play(1);
+    checkBoard(nubo, queued, "the new game after a click queued behind New Game");
     // Keys and clicks in a heap, then the game goes on.
     for (int i = 0; i < 20; ++i) {
         PostMessageW(nubo.window(), WM_KEYDOWN, VK_SPACE, 0);

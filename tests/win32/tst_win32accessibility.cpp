@@ -485,8 +485,8 @@ void defaultActions(form::FrmNubo &form)
     pump();
 }
 
-// New Game is heard; the old window's objects answer while it is unloaded
-// and fail, without a crash, once it is gone; the new one answers at once.
+// New Game is heard; the window's objects answer through every game and
+// fail, without a crash, once the window is gone.
 void newGameLeavesNothingStale(form::FrmNubo &form)
 {
     HWND old = newGame(form);
@@ -507,18 +507,20 @@ void newGameLeavesNothingStale(form::FrmNubo &form)
     checks.check(pumpUntil([] { return contains(heard.alerts, "New game. RED to move."); }),
                  "a reader hears \"New game. RED to move.\"");
     HWND fresh = gameWindow();
-    checks.check(fresh && fresh != old && !IsWindow(old), "the old window is gone and a new one shows");
+    checks.check(fresh == old, "the one window of the run shows the new game");
 
-    // Unloaded, not yet destroyed: a press on an old line plays nothing.
-    form.cmdNewGame_Click();
+    // A press on a line of one game, still queued when the next starts,
+    // plays nothing.
     IAccessible *unloaded = nullptr;
     AccessibleObjectFromWindow(fresh, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                reinterpret_cast<void **>(&unloaded));
+    if (unloaded)
+        unloaded->accDoDefaultAction(childId(side20));
+    form.cmdNewGame_Click();
     if (unloaded) {
         BSTR name = nullptr;
         unloaded->get_accName(childId(side20), &name);
         SysFreeString(name);
-        unloaded->accDoDefaultAction(childId(side20));
     }
     pump();
     HWND current = gameWindow();
@@ -527,6 +529,8 @@ void newGameLeavesNothingStale(form::FrmNubo &form)
         checks.equal(reader.name(side20), lineName(20, Model::Nobody), "a press on an unloaded line plays nothing");
         checks.check(reader.find("Player Turn: RED") != 0, "RED is still to move");
     }
+    // Once the player closes the window, its objects fail, without a crash.
+    SendMessageW(current, WM_CLOSE, 0, 0);
 
     for (IAccessible *gone : {stale, unloaded}) {
         if (!gone)
@@ -546,8 +550,7 @@ void newGameLeavesNothingStale(form::FrmNubo &form)
         gone->Release();
     }
     pump();
-    Reader reader(current);
-    checks.equal(reader.name(side20), lineName(20, Model::Nobody), "the new game's line is still open");
+    checks.check(!IsWindow(current), "the closed window is gone");
 }
 
 // The menu bar as a reader and a player see it: its menus with their
