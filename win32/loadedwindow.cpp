@@ -450,7 +450,8 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
 
     SetDCBrushColor(dc, colorRef(design::Background));
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const int borderWidth = std::max(1, static_cast<int>(dpi_) / 96);
+    // One pixel of the design, rounded as every other line at this resolution.
+    const int borderWidth = MulDiv(1, static_cast<int>(dpi_), 96);
     for (const auto &label : controls_->labels)
         label->paint(dc, pixels(label->rect()), fontFor(*label->font()), borderWidth);
 
