@@ -18,8 +18,9 @@ namespace design {
 
 inline constexpr int TwipsPerPixel = 15;
 
-// Twips to pixels at 96 dots per inch; a front end scales them for its screen.
-constexpr int pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+// Twips to pixels at dpi dots per inch, halves rounded up: the one rule
+// every front end lays the window out by.
+constexpr int pixels(int twips, int dpi = 96) { return (twips * dpi + 720) / 1440; }
 
 struct Rect {
     int left;
@@ -139,7 +140,8 @@ Rect dotRect(std::int16_t dot);
 Rect sideRect(std::int16_t side);
 Rect squareRect(std::int16_t square);
 
-// 12 pt is 16 pixels, 14.25 pt 19, 15 pt 20 and 18 pt 24.
-constexpr int fontPixels(double points) { return static_cast<int>(points * 96 / 72 + 0.5); }
+// A font's em in pixels: at 96 dots per inch 12 pt is 16 pixels, 14.25 pt
+// 19, 15 pt 20 and 18 pt 24.
+constexpr int fontPixels(double points, int dpi = 96) { return static_cast<int>(points * dpi / 72 + 0.5); }
 
 } // namespace design

@@ -1,6 +1,7 @@
 #include "qt/accessibility.h"
 
-#include "rules/board.h"
+#include "form/controls.h"
+#include "form/design.h"
 #include "form/narration.h"
 #include "qt/labelcontrol.h"
 #include "qt/linecontrol.h"
@@ -19,32 +20,22 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
-// Which element of the board a label is, found in the window that holds it.
-struct BoardPlace {
-    enum Part { None, Side, Square } part = None;
-    std::int16_t index = 0;
-};
-BoardPlace placeOf(const LabelControl &label)
+// Where a label stands in the window that holds it.
+form::Place placeOf(const LabelControl &label)
 {
     const auto *window = qobject_cast<const LoadedWindow *>(label.window());
-    if (!window)
-        return {};
-    // A window still being built has only some of its board yet.
-    for (std::int16_t side = 1; side <= window->lblSide.count(); ++side)
-        if (&window->side(side) == &label)
-            return {BoardPlace::Side, side};
-    for (std::int16_t square = 1; square <= window->lblSquare.count(); ++square)
-        if (&window->square(square) == &label)
-            return {BoardPlace::Square, square};
-    return {};
+    return window ? window->controls().placeOf(label) : form::Place{};
 }
 
 // The label whose caption says what this one's value means.
 LabelControl *titleOf(const LabelControl &label)
 {
     const auto *window = qobject_cast<const LoadedWindow *>(label.window());
-    const std::string_view title = narration::titleOf(label.objectName().toStdString());
-    return window && !title.empty() ? &window->label(title) : nullptr;
+    const form::Place place = window ? window->controls().placeOf(label) : form::Place{};
+    if (place.part != form::Place::Label)
+        return nullptr;
+    const std::string_view title = narration::titleOf(design::Labels[place.index].name);
+    return title.empty() ? nullptr : &window->label(title);
 }
 
 // A line or a box by its place and its state, since a screen reader's review
@@ -52,27 +43,14 @@ LabelControl *titleOf(const LabelControl &label)
 // title that says what it is.
 QString nameOf(const LabelControl &label)
 {
-    const bool opaque = label.backStyle() == toolkit::Opaque;
-    const BoardPlace place = placeOf(label);
-    switch (place.part) {
-    case BoardPlace::Side:
-        return qs(narration::sideName(place.index, opaque, colorValue(label.backColor())));
-    case BoardPlace::Square:
-        return qs(narration::squareName(place.index, opaque, colorValue(label.backColor())));
-    case BoardPlace::None:
-        break;
-    }
-    QString text = label.shownText();
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (const LabelControl *title = titleOf(label))
-        return title->shownText() + QLatin1Char(' ') + text;
-    return text;
+    const auto *window = qobject_cast<const LoadedWindow *>(label.window());
+    return qs(window ? window->controls().readerName(label) : label.oneLine());
 }
 
 class LabelAccessible : public QAccessibleWidget {
 public:
     explicit LabelAccessible(LabelControl *label)
-        : QAccessibleWidget(label, placeOf(*label).part == BoardPlace::Side ? QAccessible::Button : QAccessible::StaticText)
+        : QAccessibleWidget(label, placeOf(*label).part == form::Place::Side ? QAccessible::Button : QAccessible::StaticText)
     {
     }
 
@@ -86,7 +64,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (placeOf(label()).part == BoardPlace::None && label().shownText().isEmpty())
+        if (placeOf(label()).part != form::Place::Side && placeOf(label()).part != form::Place::Square && label().shownText().isEmpty())
             state.invisible = true;
         return state;
     }
@@ -112,7 +90,7 @@ public:
 
 private:
     LabelControl &label() const { return *static_cast<LabelControl *>(widget()); }
-    bool isSide() const { return placeOf(label()).part == BoardPlace::Side; }
+    bool isSide() const { return placeOf(label()).part == form::Place::Side; }
 };
 
 // The announcer is a notification: the one kind of object a screen reader

@@ -1,7 +1,5 @@
 #include "qt/labelcontrol.h"
 
-#include "form/labelchanges.h"
-
 #include "qt/fontfit.h"
 
 #include <QMouseEvent>
@@ -22,66 +20,60 @@ LabelControl::LabelControl(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LabelControl::setBackStyle(toolkit::BackStyle style)
+void LabelControl::changed(Change what)
 {
-    if (style == backStyle_)
-        return;
-    backStyle_ = style;
-    // An opaque label paints all of its rectangle: nothing behind it needs
-    // painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent, style == toolkit::Opaque);
-    update();
-    form::LabelChanges::backStyle(*this, style, colorValue(backColor_));
-    // A line's or a box's name says whether it is drawn or filled.
-    tellScreenReaders(QAccessible::NameChanged);
-}
-
-void LabelControl::setBackColor(toolkit::Color color)
-{
-    const QColor next = toQColor(color);
-    if (next == backColor_)
-        return;
-    backColor_ = next;
-    if (backStyle_ == toolkit::Opaque)
+    switch (what) {
+    case Change::BackStyle:
+        // An opaque label paints all of its rectangle: nothing behind it
+        // needs painting first.
+        setAttribute(Qt::WA_OpaquePaintEvent, backStyle() == toolkit::Opaque);
         update();
-    form::LabelChanges::backColor(*this, color);
-    // ... and by whom.
-    tellScreenReaders(QAccessible::NameChanged);
+        // A line's or a box's name says whether it is drawn or filled.
+        tellScreenReaders(QAccessible::NameChanged);
+        break;
+    case Change::BackColor:
+        if (backStyle() == toolkit::Opaque)
+            update();
+        // ... and by whom.
+        tellScreenReaders(QAccessible::NameChanged);
+        break;
+    case Change::ForeColor:
+        update();
+        break;
+    case Change::Caption: {
+        const bool wasEmpty = shown_.isEmpty();
+        shown_ = QString::fromStdString(caption()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        fitCaption();
+        update();
+        tellScreenReaders(QAccessible::NameChanged);
+        // An empty label is nothing to read: screen readers skip it until it
+        // has a caption, as the winner's does at the end of the game.
+        if (wasEmpty != shown_.isEmpty() && QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.invisible = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+        break;
+    }
+    case Change::Visible:
+        break; // the widget's own, in setVisible()
+    case Change::Border:
+        fitCaption();
+        update();
+        break;
+    }
 }
 
-void LabelControl::setForeColor(toolkit::Color color)
+QColor LabelControl::backColor() const
 {
-    const QColor next = toQColor(color);
-    if (next == foreColor_)
-        return;
-    foreColor_ = next;
-    update();
+    return toQColor(form::LabelModel::backColor());
 }
 
 QColor LabelControl::foreColor() const
 {
-    return foreColor_.isValid() ? foreColor_ : palette().color(QPalette::WindowText);
-}
-
-void LabelControl::setCaption(const std::string &text)
-{
-    if (text == caption_)
-        return;
-    const bool wasEmpty = shown_.isEmpty();
-    caption_ = text;
-    shown_ = QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    fitCaption();
-    update();
-    form::LabelChanges::caption(*this, caption_);
-    tellScreenReaders(QAccessible::NameChanged);
-    // An empty label is nothing to read: screen readers skip it until it
-    // has a caption, as the winner's does at the end of the game.
-    if (wasEmpty != shown_.isEmpty() && QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.invisible = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    const std::optional<toolkit::Color> color = form::LabelModel::foreColor();
+    return color ? toQColor(*color) : palette().color(QPalette::WindowText);
 }
 
 void LabelControl::tellScreenReaders(QAccessible::Event change)
@@ -92,23 +84,6 @@ void LabelControl::tellScreenReaders(QAccessible::Event change)
         QAccessibleEvent event(this, change);
         QAccessible::updateAccessibility(&event);
     }
-}
-
-void LabelControl::setVisible(bool visible)
-{
-    const bool changed = visible == isHidden();
-    QWidget::setVisible(visible);
-    if (changed)
-        form::LabelChanges::visible(*this, visible);
-}
-
-void LabelControl::setBorder(bool border)
-{
-    if (border == border_)
-        return;
-    border_ = border;
-    fitCaption();
-    update();
 }
 
 void LabelControl::setDesignFont(const QFont &font)
@@ -123,7 +98,7 @@ void LabelControl::fitCaption()
     if (!fitsCaption_)
         return;
     // The caption stands inside the border, as painted.
-    const QSize area = border_ ? size() - QSize(2, 2) : size();
+    const QSize area = border() ? size() - QSize(2, 2) : size();
     const QFont font = fittedFont(designFont_, area, shown_);
     if (font != this->font())
         setFont(font);
@@ -131,13 +106,13 @@ void LabelControl::fitCaption()
 
 void LabelControl::paintEvent(QPaintEvent *)
 {
-    if (backStyle_ == toolkit::Transparent && !border_ && shown_.isEmpty())
+    if (backStyle() == toolkit::Transparent && !border() && shown_.isEmpty())
         return; // nothing to paint, as an undrawn side or the empty winner box
     QPainter painter(this);
     QRect area = rect();
-    if (backStyle_ == toolkit::Opaque)
-        painter.fillRect(area, backColor_);
-    if (border_) {
+    if (backStyle() == toolkit::Opaque)
+        painter.fillRect(area, backColor());
+    if (border()) {
         // Filled edges rather than a stroked rectangle, so the line stays
         // exactly one pixel wide at every scale and never blurs.
         const QColor line = palette().color(QPalette::Shadow);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/toolkit.h"
+#include "form/controls.h"
 
 #include <QAccessible>
 #include <QColor>
@@ -8,30 +8,29 @@
 #include <QString>
 #include <QWidget>
 
-// A label as the game knows it: transparent or opaque, a caption centred at
-// the top of its rectangle, an optional single-line border. It takes clicks
-// over its whole rectangle even while it paints nothing, which is what lets
-// a player click an undrawn side.
-class LabelControl : public QWidget, public toolkit::Label {
+// A label as the game knows it (form::LabelModel), shown as a widget:
+// transparent or opaque, a caption centred at the top of its rectangle, an
+// optional single-line border. It takes clicks over its whole rectangle even
+// while it paints nothing, which is what lets a player click an undrawn side.
+class LabelControl : public QWidget, public form::LabelModel {
     Q_OBJECT
 
 public:
     explicit LabelControl(QWidget *parent = nullptr);
 
-    toolkit::BackStyle backStyle() const override { return backStyle_; }
-    void setBackStyle(toolkit::BackStyle style) override;
-    void setBackColor(toolkit::Color color) override;
-    void setForeColor(toolkit::Color color) override;
-    std::string caption() const override { return caption_; }
-    void setCaption(const std::string &text) override;
-    void setVisible(bool visible) override;
+    // The game's and the widget's visibility are one; Qt shows the widget
+    // through here too, when it shows its parent.
+    void setVisible(bool visible) override
+    {
+        form::LabelModel::setVisible(visible);
+        QWidget::setVisible(visible);
+    }
 
     // The caption as shown, a line feed for each carriage return and line feed.
     QString shownText() const { return shown_; }
-    QColor backColor() const { return backColor_; }
+    QColor backColor() const;
     QColor foreColor() const;
-    void setBorder(bool border);
-    bool hasBorder() const { return border_; }
+    bool hasBorder() const { return border(); }
     // The caption's font as designed. Every caption is drawn in it, smaller
     // only where a face standing in for the design's would not fit it.
     void setDesignFont(const QFont &font);
@@ -40,17 +39,13 @@ signals:
     void clicked();
 
 protected:
+    void changed(Change what) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    toolkit::BackStyle backStyle_ = toolkit::Transparent;
-    QColor backColor_;
-    QColor foreColor_; // invalid: the palette's text colour
-    std::string caption_;
     QString shown_;
-    bool border_ = false;
     bool pressed_ = false;
     QFont designFont_;
     bool fitsCaption_ = false;

@@ -1,7 +1,8 @@
 #include "qt/loadedwindow.h"
 
 #include "form/design.h"
-#include "form/windowsystem.h"
+#include "form/layout.h"
+#include "form/menus.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
 #include "qt/fontfit.h"
@@ -59,29 +60,10 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A control by its design name, in a list built in the design's order.
-template <class Control, class Rows>
-Control &named(const std::vector<Control *> &controls, const Rows &rows, std::string_view name)
-{
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        if (rows[i].name == name)
-            return *controls[i];
-    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
-}
-
-// The design's menu items in the order the menus hold them.
-std::vector<design::MenuItemDesign> allItems()
-{
-    std::vector<design::MenuItemDesign> items;
-    for (const design::MenuDesign &menu : design::Menus)
-        items.insert(items.end(), menu.items.begin(), menu.items.end());
-    return items;
-}
-
 QRect pixelRect(const design::Rect &r)
 {
-    return QRect(design::pixels(r.left), design::pixels(r.top), design::pixels(r.width),
-                 design::pixels(r.height));
+    const layout::PixelRect p = layout::pixels(r);
+    return QRect(p.left, p.top, p.width, p.height);
 }
 
 // The first of a face's families that this machine has, picked once from the
@@ -90,14 +72,14 @@ QRect pixelRect(const design::Rect &r)
 QString installedFamily(design::Face face)
 {
     static const QStringList installed = QFontDatabase::families();
-    static const auto resolve = [](std::initializer_list<const char *> families) {
-        for (const char *family : families)
-            if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
-                return QString::fromLatin1(family);
+    static const auto resolve = [](design::Face wanted) {
+        for (std::string_view family : layout::families(wanted))
+            if (installed.contains(qs(family), Qt::CaseInsensitive))
+                return qs(family);
         return QString();
     };
-    static const QString handwriting = resolve({"Comic Sans MS", "Comic Neue", "Comic Relief"});
-    static const QString sansSerif = resolve({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+    static const QString handwriting = resolve(design::Face::Handwriting);
+    static const QString sansSerif = resolve(design::Face::SansSerif);
     return face == design::Face::Handwriting ? handwriting : sansSerif;
 }
 
@@ -186,12 +168,11 @@ void LoadedWindow::takeDownControls()
     centring_->removeWidget(clientArea_);
     clientArea_->deleteLater();
     clientArea_ = nullptr;
-    labels_.clear();
+    // The labels go with the client area, their parent.
+    controls_ = std::make_unique<form::Controls>();
     buttons_.clear();
     menus_.clear();
     items_.clear();
-    lblSide = toolkit::LabelArray("lblSide");
-    lblSquare = toolkit::LabelArray("lblSquare");
     shpDot = toolkit::ControlArray<ShapeControl>("shpDot");
     linTitle = nullptr;
     announcer = nullptr;
@@ -199,38 +180,32 @@ void LoadedWindow::takeDownControls()
 
 LabelControl &LoadedWindow::label(std::string_view name) const
 {
-    return named(labels_, design::Labels, name);
+    return static_cast<LabelControl &>(controls_->label(name));
 }
 
 QPushButton &LoadedWindow::button(std::string_view name) const
 {
-    return named(buttons_, design::Buttons, name);
+    return *buttons_[form::indexByName(design::Buttons, name)];
 }
 
 QMenu &LoadedWindow::menu(std::string_view name) const
 {
-    return named(menus_, design::Menus, name);
+    return *menus_[form::indexByName(design::Menus, name)];
 }
 
 QAction &LoadedWindow::menuItem(std::string_view name) const
 {
-    static const std::vector<design::MenuItemDesign> items = allItems();
-    return named(items_, items, name);
-}
-
-GameControls LoadedWindow::gameControls()
-{
-    return form::gameControlsOf(lblSide, lblSquare, *this);
+    return *items_[menus::indexOf(name)];
 }
 
 LabelControl &LoadedWindow::side(std::int16_t index) const
 {
-    return static_cast<LabelControl &>(lblSide(index));
+    return static_cast<LabelControl &>(controls_->side(index));
 }
 
 LabelControl &LoadedWindow::square(std::int16_t index) const
 {
-    return static_cast<LabelControl &>(lblSquare(index));
+    return static_cast<LabelControl &>(controls_->square(index));
 }
 
 void LoadedWindow::buildMenus()
@@ -239,36 +214,30 @@ void LoadedWindow::buildMenus()
         QMenu *menu = menuBar()->addMenu(qs(menuDesign.caption));
         menu->setObjectName(qs(menuDesign.name));
         menus_.push_back(menu);
-        for (const design::MenuItemDesign &itemDesign : menuDesign.items) {
-            QAction *action = itemDesign.caption == "-" ? menu->addSeparator() : menu->addAction(qs(itemDesign.caption));
-            action->setObjectName(qs(itemDesign.name));
-            if (!itemDesign.shortcut.empty())
-                action->setShortcut(QKeySequence(qs(itemDesign.shortcut), QKeySequence::PortableText));
-            // Shortcuts work while the window is active, also with the
-            // menus closed.
-            addAction(action);
-            items_.push_back(action);
-        }
+    }
+    for (const menus::Item &item : menus::items()) {
+        QMenu *menu = menus_[item.menu];
+        QAction *action = item.separator ? menu->addSeparator() : menu->addAction(qs(item.caption));
+        action->setObjectName(qs(item.name));
+        if (item.shortcut)
+            action->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key(Qt::Key_A + (item.shortcut->key - 'A'))));
+        // Shortcuts work while the window is active, also with the menus
+        // closed.
+        addAction(action);
+        items_.push_back(action);
     }
 }
 
 void LoadedWindow::buildLabelsAndButtons()
 {
-    for (const design::LabelDesign &labelDesign : design::Labels) {
-        auto *label = new LabelControl(clientArea_);
-        label->setObjectName(qs(labelDesign.name));
-        label->setGeometry(pixelRect(labelDesign.rect));
-        label->setDesignFont(designFont(labelDesign.font));
-        design::applyDesign(*label, labelDesign);
-        labels_.push_back(label);
-    }
+    controls_ = std::make_unique<form::Controls>();
+    controls_->buildLabels(labelMaker());
 
-    const design::LineDesign &line = design::TitleLine;
     linTitle = new LineControl(clientArea_);
     linTitle->setObjectName(QStringLiteral("linTitle"));
     // The line is centred on its y: a three-pixel bar from one pixel above.
-    linTitle->setGeometry(design::pixels(line.x1), design::pixels(line.y1) - line.thickness / 2,
-                          design::pixels(line.x2) - design::pixels(line.x1), line.thickness);
+    const layout::PixelRect bar = layout::titleLine();
+    linTitle->setGeometry(bar.left, bar.top, bar.width, bar.height);
 
     for (const design::ButtonDesign &buttonDesign : design::Buttons) {
         auto *button = new QPushButton(qs(buttonDesign.caption), clientArea_);
@@ -291,17 +260,18 @@ void LoadedWindow::buildBoard()
         shape->setGeometry(pixelRect(design::dotRect(dot)));
         shpDot.append(shape);
     }
-    // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [this](std::int16_t index, const char *array, const design::Rect &rect, toolkit::Color color) {
+    controls_->buildBoard(labelMaker());
+}
+
+std::function<form::LabelModel &(std::string, const design::Rect &, std::optional<design::Font>)>
+LoadedWindow::labelMaker()
+{
+    return [this](std::string name, const design::Rect &rect, std::optional<design::Font> font) -> form::LabelModel & {
         auto *label = new LabelControl(clientArea_);
-        label->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index));
+        label->setObjectName(QString::fromStdString(name));
         label->setGeometry(pixelRect(rect));
-        label->setBackColor(color);
-        label->setBackStyle(toolkit::Opaque);
-        return label;
+        if (font)
+            label->setDesignFont(designFont(*font));
+        return *label;
     };
-    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
-        lblSquare.append(boardLabel(square, "lblSquare", design::squareRect(square), design::SquareColor));
-    for (std::int16_t side = 1; side <= board::SideCount; ++side)
-        lblSide.append(boardLabel(side, "lblSide", design::sideRect(side), design::SideColor));
 }

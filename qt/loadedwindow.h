@@ -1,10 +1,15 @@
 #pragma once
 
+#include "form/controls.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
 
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +49,6 @@ public:
     QPushButton &button(std::string_view name) const;
     QMenu &menu(std::string_view name) const;
     QAction &menuItem(std::string_view name) const;
-    const std::vector<LabelControl *> &labels() const { return labels_; }
     const std::vector<QPushButton *> &buttons() const { return buttons_; }
     const std::vector<QAction *> &menuItems() const { return items_; }
 
@@ -52,11 +56,11 @@ public:
     LabelControl &side(std::int16_t index) const;
     LabelControl &square(std::int16_t index) const;
 
+    // This load's labels as the game and screen readers know them.
+    const form::Controls &controls() const { return *controls_; }
     // What the rules read and write.
-    GameControls gameControls();
+    GameControls gameControls() { return controls_->gameControls(); }
 
-    toolkit::LabelArray lblSide{"lblSide"};
-    toolkit::LabelArray lblSquare{"lblSquare"};
     toolkit::ControlArray<ShapeControl> shpDot{"shpDot"};
     LineControl *linTitle = nullptr;
 
@@ -74,11 +78,13 @@ private:
     void buildMenus();
     void buildLabelsAndButtons();
     void buildBoard();
+    // Makes the widget for each of this load's labels.
+    std::function<form::LabelModel &(std::string, const design::Rect &, std::optional<design::Font>)> labelMaker();
 
     QGridLayout *centring_ = nullptr;
     QWidget *clientArea_ = nullptr;
+    std::unique_ptr<form::Controls> controls_;
     // In the design's order.
-    std::vector<LabelControl *> labels_;
     std::vector<QPushButton *> buttons_;
     std::vector<QMenu *> menus_;
     std::vector<QAction *> items_;

@@ -1,5 +1,7 @@
 #include "qt/placement.h"
 
+#include "form/layout.h"
+
 #include "qt/platform.h"
 
 #include <QEvent>
@@ -50,13 +52,10 @@ void centreOnScreen(QWidget &window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    QRect frame(QPoint(), window.frameGeometry().size());
-    frame.moveCenter(available.center());
-    // A window larger than the screen keeps its title bar and menu bar where
-    // the mouse reaches them: what does not fit hangs over the right and the
-    // bottom edge.
-    frame.moveTopLeft(QPoint(qMax(frame.left(), available.left()), qMax(frame.top(), available.top())));
-    window.move(frame.topLeft()); // a window's position is its frame's
+    const QSize frame = window.frameGeometry().size();
+    const layout::Point place = layout::centred(
+        frame.width(), frame.height(), {available.x(), available.y(), available.width(), available.height()});
+    window.move(place.x, place.y); // a window's position is its frame's
 }
 
 void centreShownWindow(QWidget &window)

@@ -1,7 +1,7 @@
 #include "win32/accessibility.h"
 
 #include "form/design.h"
-#include "form/narration.h"
+#include "form/layout.h"
 #include "rules/board.h"
 #include "win32/loadedwindow.h"
 #include "win32/wide.h"
@@ -73,16 +73,12 @@ void ClientAccessible::nameChanged(const LabelControl &label)
 {
     if (!window_)
         return;
-    long id = 0;
-    for (long i = 0; i < LabelCount; ++i)
-        if (window_->labels()[static_cast<std::size_t>(i)].get() == &label)
-            id = FirstLabel + i;
-    for (std::int16_t n = 1; !id && n <= board::SquareCount; ++n)
-        if (&window_->square(n) == &label)
-            id = FirstSquare + n - 1;
-    for (std::int16_t n = 1; !id && n <= board::SideCount; ++n)
-        if (&window_->side(n) == &label)
-            id = FirstSide + n - 1;
+    const form::Place place = window_->controls().placeOf(label);
+    const long index = static_cast<long>(place.index);
+    const long id = place.part == form::Place::Label ? FirstLabel + index
+        : place.part == form::Place::Square          ? FirstSquare + index - 1
+        : place.part == form::Place::Side            ? FirstSide + index - 1
+                                                     : 0;
     if (id)
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_->hwnd(), OBJID_CLIENT, id);
 }
@@ -118,7 +114,7 @@ const LabelControl *ClientAccessible::labelOf(const Child &c) const
 {
     switch (c.kind) {
     case Child::Label:
-        return window_->labels()[c.index].get();
+        return &window_->labelAt(c.index);
     case Child::Square:
         return &window_->square(static_cast<std::int16_t>(c.index + 1));
     case Child::Side:
@@ -224,19 +220,9 @@ HRESULT ClientAccessible::get_accName(VARIANT id, BSTR *name)
     case Child::Self:
         return text(std::string(design::Title.substr(1)), name);
     case Child::Side:
-        return text(narration::sideName(static_cast<std::int16_t>(c.index + 1), label->backStyle() == toolkit::Opaque,
-                                        label->backColor()),
-                    name);
     case Child::Square:
-        return text(narration::squareName(static_cast<std::int16_t>(c.index + 1),
-                                          label->backStyle() == toolkit::Opaque, label->backColor()),
-                    name);
-    case Child::Label: {
-        const std::string_view title = narration::titleOf(label->name());
-        if (title.empty())
-            return text(label->oneLine(), name);
-        return text(window_->label(title).oneLine() + " " + label->oneLine(), name);
-    }
+    case Child::Label:
+        return text(window_->controls().readerName(*label), name);
     case Child::Button:
         return text(std::string(design::Buttons[c.index].caption), name);
     case Child::Alert: {
@@ -456,14 +442,11 @@ HRESULT ClientAccessible::accHitTest(long left, long top, VARIANT *found)
     }
     if (const std::int16_t side = window_->sideAt(point))
         return number(sideChild(side), found);
-    for (std::int16_t n = 1; n <= board::SquareCount; ++n) {
-        const RECT area = window_->pixels(window_->square(n).rect());
-        if (PtInRect(&area, point))
-            return number(FirstSquare + n - 1, found);
-    }
+    if (const std::int16_t square = layout::squareAt(point.x, point.y, static_cast<int>(window_->dpi())))
+        return number(FirstSquare + square - 1, found);
     // The front-most label: the design lists them back to front.
     for (long i = LabelCount - 1; i >= 0; --i) {
-        const LabelControl &label = *window_->labels()[static_cast<std::size_t>(i)];
+        const LabelControl &label = window_->labelAt(static_cast<std::size_t>(i));
         const RECT area = window_->pixels(label.rect());
         if (label.visible() && !label.caption().empty() && PtInRect(&area, point))
             return number(FirstLabel + i, found);

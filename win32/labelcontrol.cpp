@@ -1,6 +1,5 @@
 #include "win32/labelcontrol.h"
 
-#include "form/labelchanges.h"
 #include "win32/wide.h"
 
 namespace win32ui {
@@ -10,74 +9,30 @@ LabelControl::LabelControl(std::string name, design::Rect rect, std::optional<de
 {
 }
 
-void LabelControl::setBackStyle(toolkit::BackStyle style)
+void LabelControl::changed(Change what)
 {
-    if (style == backStyle_)
-        return;
-    backStyle_ = style;
-    repaint_(*this, Change::Name); // a line's or a box's name says whether it is drawn
-    form::LabelChanges::backStyle(*this, style, backColor_);
-}
-
-void LabelControl::setBackColor(toolkit::Color color)
-{
-    if (color == backColor_)
-        return;
-    backColor_ = color;
-    repaint_(*this, Change::Name); // ... and by whom
-    form::LabelChanges::backColor(*this, color);
-}
-
-void LabelControl::setForeColor(toolkit::Color color)
-{
-    if (foreColor_ == color)
-        return;
-    foreColor_ = color;
-    repaint_(*this, Change::Look);
-}
-
-void LabelControl::setCaption(const std::string &text)
-{
-    if (text == caption_)
-        return;
-    caption_ = text;
-    repaint_(*this, Change::Name);
-    form::LabelChanges::caption(*this, caption_);
-}
-
-void LabelControl::setVisible(bool visible)
-{
-    if (visible == visible_)
-        return;
-    visible_ = visible;
-    repaint_(*this, Change::Name);
-    form::LabelChanges::visible(*this, visible);
-}
-
-std::string LabelControl::oneLine() const
-{
-    std::string text;
-    for (std::size_t i = 0; i < caption_.size(); ++i) {
-        if (caption_.compare(i, 2, "\r\n") == 0) {
-            text += ' ';
-            ++i;
-        } else {
-            text += caption_[i];
-        }
+    switch (what) {
+    case Change::ForeColor:
+        repaint_(*this, Shown::Look);
+        break;
+    case Change::Border:
+        break; // set before the window first paints
+    default:
+        repaint_(*this, Shown::Name);
+        break;
     }
-    return text;
 }
 
 void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) const
 {
-    if (!visible_)
+    if (!visible())
         return;
-    if (backStyle_ == toolkit::Opaque) {
-        SetDCBrushColor(dc, colorRef(backColor_));
+    if (backStyle() == toolkit::Opaque) {
+        SetDCBrushColor(dc, colorRef(backColor()));
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
     RECT inside = area;
-    if (border_) {
+    if (border()) {
         // Filled edges, not a pen: the line keeps its width at every scale.
         SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWFRAME));
         const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
@@ -91,12 +46,13 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) 
             FillRect(dc, &edge, brush);
         InflateRect(&inside, -borderWidth, -borderWidth);
     }
-    if (caption_.empty() || !font)
+    if (caption().empty() || !font)
         return;
-    std::wstring text = wide(caption_);
+    std::wstring text = wide(caption());
     const HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, foreColor_ ? colorRef(*foreColor_) : GetSysColor(COLOR_WINDOWTEXT));
+    const std::optional<toolkit::Color> fore = foreColor();
+    SetTextColor(dc, fore ? colorRef(*fore) : GetSysColor(COLOR_WINDOWTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside, DT_CENTER | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
     SelectObject(dc, old);
 }

@@ -1,7 +1,8 @@
 #include "win32/loadedwindow.h"
 
 #include "form/design.h"
-#include "form/windowsystem.h"
+#include "form/layout.h"
+#include "form/menus.h"
 #include "rules/board.h"
 #include "win32/accessibility.h"
 #include "win32/wide.h"
@@ -24,21 +25,21 @@ constexpr DWORD ExStyle = WS_EX_CONTROLPARENT;
 
 int scaled(int twips, UINT dpi)
 {
-    // MulDiv rounds halves up, as design::pixels does at 96 dots per inch.
-    return MulDiv(twips, static_cast<int>(dpi), 1440);
+    return design::pixels(twips, static_cast<int>(dpi));
 }
 
 // The first installed family of the design's choices for a face, found once.
 // A bitmap face is passed over: it cannot be drawn crisply at every size.
 std::wstring installedFamily(design::Face face)
 {
-    static const auto resolve = [](std::initializer_list<const wchar_t *> families) {
+    static const auto resolve = [](design::Face wanted) {
         HDC dc = GetDC(nullptr);
         std::wstring found;
-        for (const wchar_t *family : families) {
+        for (std::string_view name : layout::families(wanted)) {
+            const std::wstring family = wide(name);
             LOGFONTW wanted{};
             wanted.lfCharSet = DEFAULT_CHARSET;
-            lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
+            lstrcpynW(wanted.lfFaceName, family.c_str(), LF_FACESIZE);
             bool scalable = false;
             EnumFontFamiliesExW(
                 dc, &wanted,
@@ -56,9 +57,8 @@ std::wstring installedFamily(design::Face face)
         ReleaseDC(nullptr, dc);
         return found;
     };
-    static const std::wstring handwriting = resolve({L"Comic Sans MS", L"Comic Neue", L"Comic Relief"});
-    static const std::wstring sansSerif =
-        resolve({L"MS Sans Serif", L"Microsoft Sans Serif", L"Liberation Sans", L"Arial", L"DejaVu Sans"});
+    static const std::wstring handwriting = resolve(design::Face::Handwriting);
+    static const std::wstring sansSerif = resolve(design::Face::SansSerif);
     return face == design::Face::Handwriting ? handwriting : sansSerif;
 }
 
@@ -66,7 +66,7 @@ HFONT makeFont(const design::Font &font, UINT dpi)
 {
     LOGFONTW wanted{};
     // The em in pixels, not the cell: the text keeps its size against the grid.
-    wanted.lfHeight = -static_cast<LONG>(font.points * dpi / 72 + 0.5);
+    wanted.lfHeight = -design::fontPixels(font.points, static_cast<int>(dpi));
     wanted.lfWeight = FW_BOLD;
     wanted.lfCharSet = ANSI_CHARSET;
     wanted.lfOutPrecision = OUT_TT_PRECIS;
@@ -76,14 +76,6 @@ HFONT makeFont(const design::Font &font, UINT dpi)
     const std::wstring family = installedFamily(font.face);
     lstrcpynW(wanted.lfFaceName, family.c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&wanted);
-}
-
-std::vector<design::MenuItemDesign> allItems()
-{
-    std::vector<design::MenuItemDesign> items;
-    for (const design::MenuDesign &menu : design::Menus)
-        items.insert(items.end(), menu.items.begin(), menu.items.end());
-    return items;
 }
 
 [[noreturn]] void failed(const char *what)
@@ -207,32 +199,15 @@ void LoadedWindow::buildControls(HINSTANCE instance)
 {
     building_ = true;
     auto controls = std::make_unique<Controls>();
-    auto labelChangedHere = [this](const LabelControl &changed, LabelControl::Change change) {
-        labelChanged(changed, change);
+    auto make = [this, &controls](std::string name, const design::Rect &rect,
+                                  std::optional<design::Font> font) -> form::LabelModel & {
+        controls->owned.push_back(std::make_unique<LabelControl>(
+            std::move(name), rect, font,
+            [this](const LabelControl &changed, LabelControl::Shown shown) { labelChanged(changed, shown); }));
+        return *controls->owned.back();
     };
-    for (const design::LabelDesign &labelDesign : design::Labels) {
-        auto label = std::make_unique<LabelControl>(std::string(labelDesign.name), labelDesign.rect, labelDesign.font,
-                                                    labelChangedHere);
-        design::applyDesign(*label, labelDesign);
-        controls->labels.push_back(std::move(label));
-    }
-    // Squares and sides are labels designed opaque, cleared by the Load event.
-    auto boardLabel = [&](std::string name, const design::Rect &rect, toolkit::Color color) {
-        auto label = std::make_unique<LabelControl>(std::move(name), rect, std::nullopt, labelChangedHere);
-        label->setBackColor(color);
-        label->setBackStyle(toolkit::Opaque);
-        return label;
-    };
-    for (std::int16_t square = 1; square <= board::SquareCount; ++square) {
-        controls->squares.push_back(boardLabel("lblSquare(" + std::to_string(square) + ")",
-                                               design::squareRect(square), design::SquareColor));
-        controls->lblSquare.append(controls->squares.back().get());
-    }
-    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        controls->sides.push_back(
-            boardLabel("lblSide(" + std::to_string(side) + ")", design::sideRect(side), design::SideColor));
-        controls->lblSide.append(controls->sides.back().get());
-    }
+    controls->labels.buildLabels(make);
+    controls->labels.buildBoard(make);
     for (std::size_t i = 0; i < design::Buttons.size(); ++i) {
         HWND button = CreateWindowExW(
             0, L"BUTTON", wide(design::Buttons[i].caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
@@ -249,42 +224,28 @@ void LoadedWindow::buildControls(HINSTANCE instance)
 
 LabelControl &LoadedWindow::label(std::string_view name) const
 {
-    for (const auto &label : controls_->labels)
-        if (label->name() == name)
-            return *label;
-    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+    return static_cast<LabelControl &>(controls_->labels.label(name));
 }
 
 HWND LoadedWindow::button(std::string_view name) const
 {
-    for (std::size_t i = 0; i < design::Buttons.size(); ++i)
-        if (design::Buttons[i].name == name)
-            return controls_->buttons[i];
-    throw toolkit::RuntimeError("frmNubo has no control '" + std::string(name) + "'");
+    return controls_->buttons[form::indexByName(design::Buttons, name)];
 }
 
 GameControls LoadedWindow::gameControls()
 {
-    return form::gameControlsOf(controls_->lblSide, controls_->lblSquare, *this);
+    return controls_->labels.gameControls();
 }
 
 RECT LoadedWindow::pixels(const design::Rect &rect) const
 {
-    const int left = scaled(rect.left, dpi_);
-    const int top = scaled(rect.top, dpi_);
-    return {left, top, left + scaled(rect.width, dpi_), top + scaled(rect.height, dpi_)};
+    const layout::PixelRect area = layout::pixels(rect, static_cast<int>(dpi_));
+    return {area.left, area.top, area.right(), area.bottom()};
 }
 
 std::int16_t LoadedWindow::sideAt(POINT point) const
 {
-    // Sides lie in front of everything they touch, so the first one whose
-    // rectangle holds the point is the one clicked.
-    for (std::int16_t side = 1; side <= board::SideCount; ++side) {
-        const RECT area = pixels(design::sideRect(side));
-        if (PtInRect(&area, point))
-            return side;
-    }
-    return 0;
+    return layout::sideAt(point.x, point.y, static_cast<int>(dpi_));
 }
 
 void LoadedWindow::clickSide(std::int16_t index)
@@ -395,11 +356,10 @@ void LoadedWindow::centre()
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT &work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    // A window larger than the work area keeps its top left on it.
-    const int left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
-    const int top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
+    const layout::Point place = layout::centred(frame.right - frame.left, frame.bottom - frame.top,
+                                                {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    const int left = place.x;
+    const int top = place.y;
     // Shown, it is mostly where it was put while hidden already.
     if (left != frame.left || top != frame.top)
         SetWindowPos(hwnd_, nullptr, left - (frame.left - window.left), top - (frame.top - window.top), 0, 0,
@@ -416,7 +376,7 @@ void LoadedWindow::show()
     UpdateWindow(hwnd_);
 }
 
-void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change change)
+void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Shown shown)
 {
     if (building_)
         return; // shown once built
@@ -426,7 +386,7 @@ void LoadedWindow::labelChanged(const LabelControl &label, LabelControl::Change 
         const RECT area = pixels(label.rect());
         InvalidateRect(hwnd_, &area, FALSE);
     }
-    if (change == LabelControl::Change::Name && accessible_)
+    if (shown == LabelControl::Shown::Name && accessible_)
         accessible_->nameChanged(label);
 }
 
@@ -452,14 +412,14 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     // One pixel of the design, rounded as every other line at this resolution.
     const int borderWidth = MulDiv(1, static_cast<int>(dpi_), 96);
-    for (const auto &label : controls_->labels)
-        label->paint(dc, pixels(label->rect()), fontFor(*label->font()), borderWidth);
+    for (std::size_t i = 0; i < design::Labels.size(); ++i) {
+        const LabelControl &label = labelAt(i);
+        label.paint(dc, pixels(label.rect()), fontFor(*label.font()), borderWidth);
+    }
 
     // The line under the title, in front of it: centred on its y.
-    const design::LineDesign &line = design::TitleLine;
-    const int thickness = MulDiv(line.thickness, static_cast<int>(dpi_), 96);
-    const int y = scaled(line.y1, dpi_) - thickness / 2;
-    const RECT bar{scaled(line.x1, dpi_), y, scaled(line.x2, dpi_), y + thickness};
+    const layout::PixelRect line = layout::titleLine(static_cast<int>(dpi_));
+    const RECT bar{line.left, line.top, line.right(), line.bottom()};
     SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 
@@ -474,10 +434,10 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    for (const auto &square : controls_->squares)
-        square->paint(dc, pixels(square->rect()), nullptr, borderWidth);
-    for (const auto &side : controls_->sides)
-        side->paint(dc, pixels(side->rect()), nullptr, borderWidth);
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        this->square(square).paint(dc, pixels(design::squareRect(square)), nullptr, borderWidth);
+    for (std::int16_t side = 1; side <= board::SideCount; ++side)
+        this->side(side).paint(dc, pixels(design::sideRect(side)), nullptr, borderWidth);
 
     SetViewportOrgEx(dc, 0, 0, nullptr);
     BitBlt(target, dirty.left, dirty.top, width, height, dc, 0, 0, SRCCOPY);
@@ -561,7 +521,7 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        static const std::vector<design::MenuItemDesign> items = allItems();
+        const std::vector<menus::Item> &items = menus::items();
         if (lParam && code == BN_CLICKED) {
             // A button of this load: an earlier load's waits hidden to go.
             const auto &buttons = controls_->buttons;

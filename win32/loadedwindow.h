@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/controls.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
 #include "win32/labelcontrol.h"
@@ -67,10 +68,19 @@ public:
     HWND button(std::string_view name) const;
     GameControls gameControls();
 
-    const std::vector<std::unique_ptr<LabelControl>> &labels() const { return controls_->labels; }
+    // This load's labels as the game and screen readers know them.
+    const form::Controls &controls() const { return controls_->labels; }
+    // A label around the board by its place in the design, from 0.
+    LabelControl &labelAt(std::size_t index) const
+    {
+        return static_cast<LabelControl &>(*controls_->labels.labels()[index]);
+    }
     const std::vector<HWND> &buttons() const { return controls_->buttons; }
-    LabelControl &side(std::int16_t index) const { return *controls_->sides[static_cast<std::size_t>(index - 1)]; }
-    LabelControl &square(std::int16_t index) const { return *controls_->squares[static_cast<std::size_t>(index - 1)]; }
+    LabelControl &side(std::int16_t index) const { return static_cast<LabelControl &>(controls_->labels.side(index)); }
+    LabelControl &square(std::int16_t index) const
+    {
+        return static_cast<LabelControl &>(controls_->labels.square(index));
+    }
 
     // A design rectangle in pixels of the client area at this resolution.
     RECT pixels(const design::Rect &rect) const;
@@ -91,7 +101,7 @@ private:
     void placeButtons();
     void fitClientArea(int left, int top);
     void paint(HDC dc, const RECT &dirty);
-    void labelChanged(const LabelControl &label, LabelControl::Change change);
+    void labelChanged(const LabelControl &label, LabelControl::Shown shown);
     HFONT fontFor(const design::Font &font) const;
 
     // What one load builds; the push buttons are child windows of the
@@ -101,11 +111,8 @@ private:
         Controls(const Controls &) = delete;
         Controls &operator=(const Controls &) = delete;
         ~Controls();
-        std::vector<std::unique_ptr<LabelControl>> labels; // in the design's order, back to front
-        std::vector<std::unique_ptr<LabelControl>> squares;
-        std::vector<std::unique_ptr<LabelControl>> sides;
-        toolkit::LabelArray lblSide{"lblSide"};
-        toolkit::LabelArray lblSquare{"lblSquare"};
+        std::vector<std::unique_ptr<LabelControl>> owned;
+        form::Controls labels;
         std::vector<HWND> buttons;
     };
 

@@ -2,26 +2,13 @@
 
 #include "form/design.h"
 #include "form/frmnubo.h"
+#include "form/menus.h"
 #include "win32/wide.h"
 
-#include <cctype>
 #include <string>
+#include <vector>
 
 namespace win32ui {
-
-namespace {
-
-// "Ctrl+N" to its accelerator; nothing else is in the design.
-ACCEL accelerator(std::string_view shortcut, WORD command)
-{
-    constexpr std::string_view Ctrl = "Ctrl+";
-    if (shortcut.substr(0, Ctrl.size()) != Ctrl || shortcut.size() != Ctrl.size() + 1)
-        throw toolkit::RuntimeError("unknown shortcut '" + std::string(shortcut) + "'");
-    const auto key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(shortcut.back())));
-    return {FVIRTKEY | FCONTROL, key, command};
-}
-
-} // namespace
 
 Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 {
@@ -39,23 +26,25 @@ Win32WindowSystem::~Win32WindowSystem()
 HMENU Win32WindowSystem::buildMenuBar() const
 {
     HMENU bar = CreateMenu();
+    std::vector<HMENU> popups;
+    for (std::size_t menu = 0; menu < design::Menus.size(); ++menu)
+        popups.push_back(CreatePopupMenu());
+    // Items by their place among all the menus' items.
     int id = FirstMenuItemId;
-    for (const design::MenuDesign &menu : design::Menus) {
-        HMENU popup = CreatePopupMenu();
-        for (const design::MenuItemDesign &item : menu.items) {
-            if (item.caption == "-") {
-                AppendMenuW(popup, MF_SEPARATOR, static_cast<UINT_PTR>(id), nullptr);
-            } else {
-                // The shortcut shows beside the item, after a tab.
-                std::string caption(item.caption);
-                if (!item.shortcut.empty())
-                    caption.append(1, '\t').append(item.shortcut);
-                AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), wide(caption).c_str());
-            }
-            ++id;
+    for (const menus::Item &item : menus::items()) {
+        if (item.separator) {
+            AppendMenuW(popups[item.menu], MF_SEPARATOR, static_cast<UINT_PTR>(id), nullptr);
+        } else {
+            // The shortcut shows beside the item, after a tab.
+            std::string caption(item.caption);
+            if (item.shortcut)
+                caption.append(1, '\t').append(item.shortcutText);
+            AppendMenuW(popups[item.menu], MF_STRING, static_cast<UINT_PTR>(id), wide(caption).c_str());
         }
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), wide(menu.caption).c_str());
+        ++id;
     }
+    for (std::size_t menu = 0; menu < design::Menus.size(); ++menu)
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popups[menu]), wide(design::Menus[menu].caption).c_str());
     return bar;
 }
 
@@ -63,12 +52,11 @@ void Win32WindowSystem::buildAccelerators()
 {
     std::vector<ACCEL> table;
     WORD id = FirstMenuItemId;
-    for (const design::MenuDesign &menu : design::Menus)
-        for (const design::MenuItemDesign &item : menu.items) {
-            if (!item.shortcut.empty())
-                table.push_back(accelerator(item.shortcut, id));
-            ++id;
-        }
+    for (const menus::Item &item : menus::items()) {
+        if (item.shortcut)
+            table.push_back({FVIRTKEY | FCONTROL, static_cast<WORD>(item.shortcut->key), id});
+        ++id;
+    }
     accelerators_ = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 

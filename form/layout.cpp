@@ -1,0 +1,53 @@
+#include "form/layout.h"
+
+#include "rules/board.h"
+
+#include <algorithm>
+#include <array>
+
+namespace layout {
+
+PixelRect titleLine(int dpi)
+{
+    const design::LineDesign &line = design::TitleLine;
+    const int thickness = (line.thickness * dpi + 48) / 96;
+    const int left = design::pixels(line.x1, dpi);
+    return {left, design::pixels(line.y1, dpi) - thickness / 2, design::pixels(line.x2, dpi) - left, thickness};
+}
+
+std::int16_t sideAt(int x, int y, int dpi)
+{
+    for (std::int16_t side = 1; side <= board::SideCount; ++side)
+        if (pixels(design::sideRect(side), dpi).contains(x, y))
+            return side;
+    return 0;
+}
+
+std::int16_t squareAt(int x, int y, int dpi)
+{
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        if (pixels(design::squareRect(square), dpi).contains(x, y))
+            return square;
+    return 0;
+}
+
+Point centred(int frameWidth, int frameHeight, const PixelRect &workArea)
+{
+    const auto along = [](int length, int start, int areaLength) {
+        const int centre = start + (areaLength - 1) / 2;
+        return std::max(start, centre - (length - 1) / 2);
+    };
+    return {along(frameWidth, workArea.left, workArea.width), along(frameHeight, workArea.top, workArea.height)};
+}
+
+std::span<const std::string_view> families(design::Face face)
+{
+    static constexpr std::array<std::string_view, 3> Handwriting{"Comic Sans MS", "Comic Neue", "Comic Relief"};
+    static constexpr std::array<std::string_view, 5> SansSerif{"MS Sans Serif", "Microsoft Sans Serif",
+                                                               "Liberation Sans", "Arial", "DejaVu Sans"};
+    if (face == design::Face::Handwriting)
+        return Handwriting;
+    return SansSerif;
+}
+
+} // namespace layout
