@@ -54,7 +54,7 @@ void FrmNubo::Load()
 {
     if (isLoaded())
         return;
-    deliver([this] {
+    guarded([this] {
         attach(windowSystem_.load(*this));
         Form_Load();
     });
@@ -71,7 +71,8 @@ void FrmNubo::Unload()
 void FrmNubo::Show()
 {
     Load();
-    windowSystem_.show();
+    if (!ended_)
+        windowSystem_.show();
 }
 
 void FrmNubo::sideClicked(std::int16_t index)
@@ -88,7 +89,8 @@ void FrmNubo::cmdNewGame_Click()
     Unload();
     Load();
     Show();
-    windowSystem_.announce(narration::newGame());
+    if (!ended_)
+        windowSystem_.announce(narration::newGame());
 }
 
 void FrmNubo::mnuNewGame_Click()
@@ -98,31 +100,49 @@ void FrmNubo::mnuNewGame_Click()
 
 void FrmNubo::cmdExit_Click()
 {
-    toolkit::End();
+    end(0);
 }
 
 void FrmNubo::mnuExit_Click()
 {
-    toolkit::End();
+    end(0);
 }
 
 void FrmNubo::mnuRules_Click()
 {
-    windowSystem_.msgBox(RulesText, RulesTitle);
+    box(RulesText, RulesTitle);
 }
 
 void FrmNubo::mnuAbout_Click()
 {
-    windowSystem_.msgBox(AboutText, AboutTitle);
+    box(AboutText, AboutTitle);
+}
+
+void FrmNubo::box(std::string_view prompt, std::string_view title)
+{
+    ++boxesOpen_;
+    windowSystem_.msgBox(prompt, title, [this] { --boxesOpen_; });
+}
+
+void FrmNubo::end(int status)
+{
+    ended_ = true;
+    windowSystem_.end(status);
 }
 
 void FrmNubo::reportAndEnd(std::exception_ptr error) noexcept
 {
     const std::string what = describe(error);
     std::fprintf(stderr, "nubo: run-time error: %s\n", what.c_str());
-    // A player who started the game from the desktop sees no standard error.
-    windowSystem_.errorBox("Run-time error: " + what);
-    toolkit::End(1);
+    std::fflush(stderr);
+    // Nothing of the game runs while the box is up; a player who started
+    // the game from the desktop sees no standard error.
+    ended_ = true;
+    try {
+        windowSystem_.errorBox("Run-time error: " + what, [this] { windowSystem_.end(1); });
+    } catch (...) {
+        windowSystem_.end(1);
+    }
 }
 
 } // namespace form

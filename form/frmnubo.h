@@ -54,12 +54,29 @@ public:
     using Handler = void (FrmNubo::*)();
     static Handler clickHandler(std::string_view control);
 
-    // Every event reaches its handler through here. Nothing in the game
-    // catches an error, so whatever a handler lets out is said on standard
-    // error and in a box, and ends the program with status 1: no exception
-    // crosses the window system's event loop.
+    // Every event reaches its handler through here, none while a box is
+    // open or once the run has ended. Nothing in the game catches an error,
+    // so whatever a handler lets out is said on standard error and in a box,
+    // and ends the run with status 1: no exception crosses the window
+    // system's event loop.
     template <class Action>
     void deliver(Action &&action) noexcept
+    {
+        if (!boxesOpen_ && !ended_)
+            guarded(action);
+    }
+    void deliver(Handler handler) noexcept
+    {
+        deliver([this, handler] { (this->*handler)(); });
+    }
+
+    // Whether the run has ended (Exit, or a run-time error), where the window
+    // system could not end it at once.
+    bool ended() const { return ended_; }
+
+private:
+    template <class Action>
+    void guarded(Action &&action) noexcept
     {
         try {
             action();
@@ -67,15 +84,13 @@ public:
             reportAndEnd(std::current_exception());
         }
     }
-    void deliver(Handler handler) noexcept
-    {
-        deliver([this, handler] { (this->*handler)(); });
-    }
-
-private:
-    [[noreturn]] void reportAndEnd(std::exception_ptr error) noexcept;
+    void reportAndEnd(std::exception_ptr error) noexcept;
+    void box(std::string_view prompt, std::string_view title);
+    void end(int status);
 
     WindowSystem &windowSystem_;
+    int boxesOpen_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace form

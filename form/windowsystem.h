@@ -7,6 +7,7 @@
 
 #include "rules/game.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,17 @@ public:
     // Shows the loaded window where the design places it, and activates it.
     virtual void show() = 0;
 
-    // A modal box with one OK button and no icon, in front of the window;
-    // returns once the player has closed it.
-    virtual void msgBox(std::string_view prompt, std::string_view title) = 0;
-    // The box that reports a run-time error before the program ends.
-    virtual void errorBox(std::string_view text) = 0;
+    // A modal box with one OK button and no icon, in front of the window.
+    // It may return at once, the box still open, or once the player has
+    // closed it; either way closed runs once the box is closed. Until then
+    // the form takes no input.
+    virtual void msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed) = 0;
+    // The box that reports a run-time error, likewise; closed ends the run.
+    virtual void errorBox(std::string_view text, std::function<void()> closed) = 0;
+    // Ends the run with this status. A desktop's ends the process at once:
+    // no window is closed, no event and no statement after it runs. One
+    // that cannot returns, and the form takes no input from then on.
+    virtual void end(int status) = 0;
     // Tells a screen reader, where one listens, without moving the focus.
     virtual void announce(const std::string &sentence) = 0;
 };

@@ -116,15 +116,22 @@ void QtWindowSystem::connectHandlers(LoadedWindow &window, form::FrmNubo &form)
                 connect(&window.menuItem(item.name), &QAction::triggered, this, handle(item.name));
 }
 
-void QtWindowSystem::msgBox(std::string_view prompt, std::string_view title)
+void QtWindowSystem::msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed)
 {
     qtui::MsgBox(loaded_ ? window_.get() : nullptr, prompt, title);
+    closed();
 }
 
-void QtWindowSystem::errorBox(std::string_view text)
+void QtWindowSystem::errorBox(std::string_view text, std::function<void()> closed)
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         qtui::errorBox(text);
+    closed();
+}
+
+void QtWindowSystem::end(int status)
+{
+    toolkit::End(status);
 }
 
 void QtWindowSystem::announce(const std::string &sentence)

@@ -21,8 +21,11 @@ public:
     GameControls load(form::FrmNubo &form) override;
     void unload() override;
     void show() override;
-    void msgBox(std::string_view prompt, std::string_view title) override;
-    void errorBox(std::string_view text) override;
+    // The boxes return once closed.
+    void msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed) override;
+    void errorBox(std::string_view text, std::function<void()> closed) override;
+    // Ends the process at once.
+    void end(int status) override;
     void announce(const std::string &sentence) override;
 
     bool isLoaded() const { return loaded_; }

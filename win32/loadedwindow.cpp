@@ -250,7 +250,7 @@ std::int16_t LoadedWindow::sideAt(POINT point) const
 
 void LoadedWindow::clickSide(std::int16_t index)
 {
-    if (attached_ && events_.takesInput() && index >= 1 && index <= board::SideCount)
+    if (attached_ && index >= 1 && index <= board::SideCount)
         events_.sideClicked(index);
 }
 
@@ -493,7 +493,7 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetDCBrushColor(reinterpret_cast<HDC>(wParam), colorRef(design::Background));
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     case WM_LBUTTONDOWN:
-        pressedSide_ = attached_ && events_.takesInput() ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
+        pressedSide_ = attached_ ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
         if (pressedSide_)
             SetCapture(hwnd_);
         return 0;
@@ -517,7 +517,7 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         pressedSide_ = 0;
         return 0;
     case WM_COMMAND: {
-        if (!attached_ || !events_.takesInput())
+        if (!attached_)
             return 0;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);

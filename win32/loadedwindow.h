@@ -23,8 +23,6 @@ struct WindowEvents {
     std::function<void(std::int16_t side)> sideClicked;
     std::function<void(std::string_view control)> command;
     std::function<void()> closed;
-    // False while a box is open: the window then takes no input.
-    std::function<bool()> takesInput;
 };
 
 // frmNubo's window: one native window for the whole run, and the controls

@@ -76,7 +76,6 @@ WindowEvents Win32WindowSystem::eventsFor(form::FrmNubo &form)
         form.windowClosed();
         PostQuitMessage(0);
     };
-    events.takesInput = [this] { return boxesOpen_ == 0; };
     return events;
 }
 
@@ -105,19 +104,22 @@ void Win32WindowSystem::show()
     window_->show();
 }
 
-void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title)
+void Win32WindowSystem::msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed)
 {
     // Modal to the game's window, which takes no input until it closes.
-    ++boxesOpen_;
     MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(prompt).c_str(), wide(title).c_str(), MB_OK);
-    --boxesOpen_;
+    closed();
 }
 
-void Win32WindowSystem::errorBox(std::string_view text)
+void Win32WindowSystem::errorBox(std::string_view text, std::function<void()> closed)
 {
-    ++boxesOpen_;
     MessageBoxW(loaded_ ? window_->hwnd() : nullptr, wide(text).c_str(), L"Nubo", MB_OK | MB_ICONERROR);
-    --boxesOpen_;
+    closed();
+}
+
+void Win32WindowSystem::end(int status)
+{
+    toolkit::End(status);
 }
 
 void Win32WindowSystem::announce(const std::string &sentence)
