@@ -6,11 +6,6 @@ namespace narration {
 
 namespace {
 
-std::string shown(std::string_view text)
-{
-    return std::string(text);
-}
-
 // The element of an array that is this label, or 0.
 std::int16_t indexIn(const toolkit::LabelArray &array, const toolkit::Label *label)
 {
@@ -18,16 +13,6 @@ std::int16_t indexIn(const toolkit::LabelArray &array, const toolkit::Label *lab
         if (&array(index) == label)
             return index;
     return 0;
-}
-
-// A label's caption as the event left it.
-std::string captionAfter(const toolkit::Label &label, const std::vector<form::LabelChange> &changes)
-{
-    std::string caption = label.caption();
-    for (const form::LabelChange &change : changes)
-        if (change.label == &label && change.what == form::LabelChange::Caption)
-            caption = change.caption;
-    return caption;
 }
 
 // The colour a line or box shows after the event.
@@ -44,7 +29,7 @@ toolkit::Color colorShown(const toolkit::Label *label, const std::vector<form::L
 std::string ownerOrNobody(toolkit::Color color)
 {
     const std::optional<std::string_view> owner = ownerShown(color);
-    return owner ? shown(*owner) : "nobody";
+    return owner ? std::string(*owner) : "nobody";
 }
 
 std::string place(int row, int column)
@@ -127,23 +112,25 @@ std::string move(const GameControls &controls, const std::vector<form::LabelChan
     }
     sentence += ". ";
 
-    const std::string red = captionAfter(controls.lblScoreRed, changes);
-    const std::string green = captionAfter(controls.lblScoreGreen, changes);
+    // The labels show what the event left on them by now.
+    const std::string red = controls.lblScoreRed.caption();
+    const std::string green = controls.lblScoreGreen.caption();
+    const std::string redShown(player::RedShown);
+    const std::string greenShown(player::GreenShown);
     if (winnerNamed) {
         // The window names the winner; the sentence says it with the score.
-        const bool redWon = captionAfter(controls.lblWinner, changes).ends_with(player::RedShown);
-        return sentence + "Winner: " + shown(redWon ? player::RedShown : player::GreenShown) + ", "
-            + (redWon ? red : green) + " to " + (redWon ? green : red) + ".";
+        const bool redWon = controls.lblWinner.caption().ends_with(player::RedShown);
+        return sentence + "Winner: " + (redWon ? redShown : greenShown) + ", " + (redWon ? red : green) + " to "
+            + (redWon ? green : red) + ".";
     }
     if (!filled.empty())
-        return sentence + shown(player::RedShown) + " " + red + ", " + shown(player::GreenShown) + " " + green + ". "
-            + mover + " moves again.";
-    return sentence + captionAfter(controls.lblTurn, changes) + " to move.";
+        return sentence + redShown + " " + red + ", " + greenShown + " " + green + ". " + mover + " moves again.";
+    return sentence + controls.lblTurn.caption() + " to move.";
 }
 
 std::string newGame()
 {
-    return "New game. " + shown(player::RedShown) + " to move.";
+    return "New game. " + std::string(player::RedShown) + " to move.";
 }
 
 } // namespace narration

@@ -209,6 +209,10 @@ TEST(Rules, numbersBecomeText)
         {"twenty-five", 25.0, "25"},
         {"negative", -3.0, "-3"},
         {"fraction", 2.5, "2.5"},
+        {"a million", 1e6, "1000000"},
+        {"minus two and a half million", -2.5e6, "-2500000"},
+        {"the largest whole number written out", 999999999999999.0, "999999999999999"},
+        {"a thousand million million, past it", 1e15, "1e+15"},
         {"large", 1e20, "1e+20"},
     };
     for (const auto &row : rows) {
