@@ -651,5 +651,7 @@ int wmain(int argc, wchar_t **argv)
         badInput();
     else
         checks.check(false, "a group of checks named " + narrow(group));
-    return checks.report();
+    const int status = checks.report();
+    CoUninitialize();
+    return status;
 }

@@ -614,16 +614,8 @@ void menus()
     }
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t **argv)
+int run(const std::wstring &group)
 {
-    if (argc < 2) {
-        std::printf("usage: tst_win32accessibility reader|menus\n");
-        return 2;
-    }
-    OleInitialize(nullptr);
-    const std::wstring group = argv[1];
     win32ui::Win32WindowSystem system(GetModuleHandleW(nullptr));
     windowSystem = &system;
     form::FrmNubo form(system);
@@ -655,4 +647,18 @@ int wmain(int argc, wchar_t **argv)
         checks.check(false, "a group of checks named " + narrow(group));
     }
     return checks.report();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2) {
+        std::printf("usage: tst_win32accessibility reader|menus\n");
+        return 2;
+    }
+    OleInitialize(nullptr);
+    const int status = run(argv[1]);
+    OleUninitialize(); // the game, its window and every object of it are gone
+    return status;
 }
