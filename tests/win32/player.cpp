@@ -133,22 +133,25 @@ Nubo::~Nubo()
 
 bool Nubo::waitForNewWindow()
 {
-    // The one window of the run, shown with fresh controls: a new New Game
-    // button.
-    const HWND oldButton = window_ ? button("New Game") : nullptr;
+    // The one window of the run, shown with fresh controls: a New Game
+    // button other than the one known, which the program may have replaced
+    // already by the time this is called.
+    const HWND oldButton = knownButton_;
     HWND found = nullptr;
+    HWND fresh = nullptr;
     const bool ok = waitFor([&] {
         found = gameWindow(process_.dwProcessId);
         if (!found || !IsWindowEnabled(found))
             return false;
         const HWND previous = window_;
         window_ = found;
-        const HWND fresh = button("New Game");
+        fresh = button("New Game");
         window_ = previous;
         return fresh && fresh != oldButton;
     });
     if (ok) {
         window_ = found;
+        knownButton_ = fresh;
         told_ = 0; // a new window is laid out for the screen
     }
     return ok;

@@ -110,6 +110,7 @@ public:
 private:
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
+    HWND knownButton_ = nullptr; // New Game of the controls last found
     UINT told_ = 0; // the resolution of the last WM_DPICHANGED, 0 for none
     mutable IAccessible *accessible_ = nullptr;
     mutable HWND accessibleOf_ = nullptr;
