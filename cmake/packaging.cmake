@@ -192,8 +192,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the window's design asks for, small packages: with them the
 # window always looks as designed. Liberation 2 is fonts-liberation2 on
 # Debian 12 and fonts-liberation from Debian 13 on, where fonts-liberation2
-# is an empty transitional package. dpkg-shlibdeps adds the libraries.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:2) | fonts-liberation2, fonts-comic-neue")
+# is an empty transitional package. DejaVu is the face fontconfig gives Qt's
+# menus and boxes ("Sans Serif"): with Liberation alone it gives Liberation
+# Mono. dpkg-shlibdeps adds the libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:2) | fonts-liberation2, fonts-comic-neue, fonts-dejavu-core")
 # Debian 12's Qt does not bring its Wayland plugin, without which a Wayland
 # session runs the game through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

@@ -1,7 +1,6 @@
 #include "qt/identity.h"
 
 #include "qt/accessibility.h"
-#include "qt/waylandguard.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,8 +32,6 @@ void startUp(QApplication &app)
     // After the application object exists and before any control has an
     // accessible interface, or Qt keeps its own for them.
     accessibility::install();
-    // Before the first window.
-    qtui::guardWayland(app);
 }
 
 QIcon icon()

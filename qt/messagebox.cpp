@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMessageBox>
 
 namespace qtui {
@@ -16,6 +15,25 @@ QString qs(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The window around a box on Wayland. Its size and least size are the
+// box's, taken once, when it is shown: the box wraps its text and sizes
+// itself as it is shown, which comes before the dialog's own show and before
+// the compositor sees the window. A least size that followed the box later would be sent
+// to the compositor at any moment, with a commit that may come while a
+// configure brings a size the window has not yet taken.
+class BoxWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        setMinimumSize(minimumSizeHint());
+        resize(minimumSize());
+        QDialog::showEvent(event);
+    }
+};
 
 void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, std::string_view title)
 {
@@ -30,25 +48,16 @@ void showBox(QMessageBox::Icon icon, QWidget *owner, std::string_view prompt, st
     // A QMessageBox fixes its own size on every layout pass, while on
     // Wayland a window must take every size the compositor configures, as
     // when it maximises the box. There the message box is a plain control
-    // centred in a dialog whose layout asks only for a least size.
-    QDialog window(owner);
+    // centred in a dialog that asks only for a least size.
+    BoxWindow window(owner);
     window.setWindowTitle(caption);
     auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, &window);
     box->setWindowFlags(Qt::Widget);
     box->setTextFormat(Qt::PlainText);
-    // The box wraps its text itself only once it is shown, which is after
-    // the dialog has taken its first size from it.
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        label->setWordWrap(true);
     auto *centring = new QGridLayout(&window);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(box, 0, 0, Qt::AlignCenter);
-    // The least size is set once, before the dialog is shown: a least size
-    // that followed the wrapped text would be sent to the compositor at any
-    // moment, with a commit that may come while a configure brings a size
-    // the window has not yet taken.
     centring->setSizeConstraint(QLayout::SetNoConstraint);
-    window.setMinimumSize(window.sizeHint());
     QObject::connect(box, &QDialog::finished, &window, &QDialog::done);
     window.exec();
 }

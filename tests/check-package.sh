@@ -28,9 +28,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section is $(field Section)"
 grep -q 'libqt6widgets6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the Qt libraries: $(field Depends)"
 grep -q 'libc6 (>= ' <<<"$(field Depends)" || fail "Depends lacks the C library: $(field Depends)"
-# The design's faces always; the Wayland plugin, which Debian 12's Qt does
-# not bring, where it can be had.
-for font in 'fonts-liberation (>= 1:2) | fonts-liberation2' fonts-comic-neue; do
+# The design's faces and a proportional one for the menus and boxes always;
+# the Wayland plugin, which Debian 12's Qt does not bring, where it can be had.
+for font in 'fonts-liberation (>= 1:2) | fonts-liberation2' fonts-comic-neue fonts-dejavu-core; do
     grep -qF ", $font," <<<", $(field Depends)," || fail "Depends lacks $font: $(field Depends)"
 done
 grep -q "\(^\|, \)qt6-wayland\(,\|$\)" <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"

@@ -6,13 +6,16 @@
 #include "nubotest.h"
 #include "qt/platform.h"
 #include "qt/labelcontrol.h"
+#include "qt/messagebox.h"
 
+#include <QAbstractButton>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -25,12 +28,21 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace nubotest;
 
@@ -40,6 +52,36 @@ using nubo::onWayland;
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Waits until the window has drawn what it shows now, and, where asked, until
+// the compositor has shown that drawing: on Wayland the next update comes
+// once it has. Weston 10 decides what a request or a key changes from the
+// state a window last drew in. A request the window makes itself reaches the
+// compositor after the drawing; a key comes to it another way. Whether it
+// did.
+bool drawn(QWidget &window, bool shownToo)
+{
+    struct Updates : QObject {
+        QWidget *window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *target, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest && (target == window || target == window->windowHandle()))
+                ++count;
+            return false;
+        }
+    } updates;
+    updates.window = &window;
+    qApp->installEventFilter(&updates);
+    window.update();
+    bool done = QTest::qWaitFor([&] { return updates.count > 0; }, 10000);
+    if (done && shownToo) {
+        window.windowHandle()->requestUpdate();
+        done = QTest::qWaitFor([&] { return updates.count > 1; }, 10000);
+    }
+    qApp->removeEventFilter(&updates);
+    return done;
 }
 
 // Asks for window states as a compositor's request would arrive, and waits
@@ -63,6 +105,8 @@ QString request(QWidget &window, Qt::WindowStates states)
             .arg(window.width())
             .arg(window.height())
             .arg(window.updatesEnabled() ? QString() : QStringLiteral(", not drawing"));
+    if (!drawn(window, false))
+        return QStringLiteral("state %1 came, but the window never drew in it").arg(int(states));
     return {};
 }
 
@@ -79,52 +123,6 @@ QString clientAreaAsDesigned(const LoadedWindow &w)
     return {};
 }
 
-// Presses weston's own key bindings on the focused window in quick
-// succession, through the X server weston runs on: "M" (Super+Shift+M)
-// toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
-// Each key follows as soon as the compositor has taken the last one: it
-// passes on the release of a key it has bound, after acting on the press.
-// (A key need not bring a new state: weston decides from the state the
-// window last drew in.) Empty where every key was taken.
-QString pressQuickly(QWidget &window, const QString &keys)
-{
-    struct Releases : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-                const int key = static_cast<QKeyEvent *>(event)->key();
-                count += key == Qt::Key_M || key == Qt::Key_F;
-            }
-            return false;
-        }
-    } releases;
-    // The compositor's bindings act on the window with the keyboard focus.
-    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
-        return QStringLiteral("the window never had the keyboard focus");
-    qApp->installEventFilter(&releases);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
-    QString failed;
-    for (const QChar key : keys) {
-        const int before = releases.count;
-        QProcess xdotool;
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
-                                                                                     : QStringLiteral("super+shift+f")});
-        if (!xdotool.waitForFinished(30000) || xdotool.exitCode() != 0) {
-            failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
-            break;
-        }
-        if (!QTest::qWaitFor([&] { return releases.count > before; }, 10000)) {
-            failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
-            break;
-        }
-    }
-    qApp->removeEventFilter(&releases);
-    return failed;
-}
-
 // Whether a window has the size its state gives it: the whole screen when
 // maximised or full screen (the test's compositor has no panel), else its own.
 bool sizedAsConfigured(const QWidget &window, QSize own)
@@ -134,6 +132,96 @@ bool sizedAsConfigured(const QWidget &window, QSize own)
     return window.size() == own;
 }
 
+// Presses weston's own key bindings on the focused window, through the X
+// server weston runs on: "M" (Super+Shift+M) toggles its maximised state,
+// "F" (Super+Shift+F) its full-screen state. Quickly, each key follows as
+// soon as the compositor has taken the last one: it passes on the release
+// of a key it has bound, after acting on the press. (A key need not bring a
+// new state then: weston decides from the state the window last drew in.)
+// Paced, each key follows once the window has drawn in the state the last
+// one gave it, at the size that state brings (own, where it has none).
+// Empty where every key was taken, and, paced, every state came.
+QString press(QWidget &window, const QString &keys, bool paced, QSize own)
+{
+    struct Seen : QObject {
+        int releases = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                releases += key == Qt::Key_M || key == Qt::Key_F;
+            }
+            return false;
+        }
+    } seen;
+    // The compositor's bindings act on the window with the keyboard focus.
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
+        return QStringLiteral("the window never had the keyboard focus");
+    qApp->installEventFilter(&seen);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
+    Qt::WindowStates expected = window.windowState();
+    QString failed;
+    for (const QChar key : keys) {
+        const int before = seen.releases;
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
+                                                                                     : QStringLiteral("super+shift+f")});
+        if (!xdotool.waitForFinished(30000) || xdotool.exitCode() != 0) {
+            failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
+            break;
+        }
+        if (!QTest::qWaitFor([&] { return seen.releases > before; }, 10000)) {
+            failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
+            break;
+        }
+        if (!paced)
+            continue;
+        expected ^= key == u'M' ? Qt::WindowMaximized : Qt::WindowFullScreen;
+        if (!QTest::qWaitFor([&] { return window.windowState() == expected && sizedAsConfigured(window, own); }, 10000)) {
+            failed = QStringLiteral("after %1, state %2 at %3x%4, not state %5")
+                         .arg(key)
+                         .arg(int(window.windowState()))
+                         .arg(window.frameGeometry().width())
+                         .arg(window.frameGeometry().height())
+                         .arg(int(expected));
+            break;
+        }
+        if (!drawn(window, true)) {
+            failed = QStringLiteral("the window never drew, or was never shown, after %1").arg(key);
+            break;
+        }
+    }
+    qApp->removeEventFilter(&seen);
+    return failed;
+}
+
+// Whether keys, pressed one at a time, would give a window maximised and
+// full screen at once.
+bool bringsBothStates(const QString &keys)
+{
+    bool maximised = false, fullScreen = false;
+    for (const QChar key : keys) {
+        (key == u'M' ? maximised : fullScreen) ^= true;
+        if (maximised && fullScreen)
+            return true;
+    }
+    return false;
+}
+
+// The compositor's major version, where it is weston (0 where it is not).
+int westonVersion()
+{
+    QProcess weston;
+    weston.start(QStringLiteral("weston"), {QStringLiteral("--version")});
+    if (!weston.waitForFinished(10000))
+        return 0;
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("^weston (\\d+)\\.")).match(QString::fromLatin1(weston.readAllStandardOutput()));
+    return found.hasMatch() ? found.captured(1).toInt() : 0;
+}
+
 QByteArray xprop(const QWidget &window, const char *property)
 {
     QProcess process;
@@ -141,6 +229,52 @@ QByteArray xprop(const QWidget &window, const char *property)
                   {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()), QString::fromLatin1(property)});
     process.waitForFinished(10000);
     return process.readAllStandardOutput();
+}
+
+// Where a control is cut off: the part of it outside any of the widgets
+// that hold it, up to its window. Empty where it shows whole.
+QString cutOff(const QWidget &control)
+{
+    for (const QWidget *holder = control.parentWidget(); holder; holder = holder->parentWidget()) {
+        const QRect placed(control.mapTo(holder, QPoint(0, 0)), control.size());
+        if (!holder->rect().contains(placed))
+            return QStringLiteral("%1 at %2,%3 %4x%5 reaches out of %6's %7x%8")
+                .arg(control.metaObject()->className())
+                .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                .arg(holder->metaObject()->className())
+                .arg(holder->width()).arg(holder->height());
+        if (holder->isWindow())
+            break;
+    }
+    return {};
+}
+
+// Where an open box does not show all it holds: its OK button and every
+// line of its text, wrapped at the width its text has, within its window.
+// Empty where it shows whole.
+QString boxCutOff(const QMessageBox &box)
+{
+    const QAbstractButton *ok = box.button(QMessageBox::Ok);
+    if (!ok)
+        return QStringLiteral("no OK button");
+    if (const QString cut = cutOff(*ok); !cut.isEmpty())
+        return QStringLiteral("OK button: ") + cut;
+    const QLabel *text = nullptr;
+    for (const QLabel *label : box.findChildren<QLabel *>())
+        if (label->text() == box.text())
+            text = label;
+    if (!text)
+        return QStringLiteral("no label shows the text");
+    if (const QString cut = cutOff(*text); !cut.isEmpty())
+        return QStringLiteral("text: ") + cut;
+    // The lines the text takes at the label's width, as the font breaks them.
+    const QRect room = text->contentsRect();
+    const QRect lines = text->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                         Qt::TextWordWrap, box.text());
+    if (lines.width() > room.width() || lines.height() > room.height())
+        return QStringLiteral("text needs %1x%2, has %3x%4")
+            .arg(lines.width()).arg(lines.height()).arg(room.width()).arg(room.height());
+    return {};
 }
 
 // The accessibility bus's launcher as a desktop runs it on the session bus
@@ -171,7 +305,174 @@ public:
     bool on() const { return true; }
 };
 
+// How a stand-in bus answers a connection: never a word; the greeting
+// (OK to AUTH, AGREE_UNIX_FD, up to BEGIN) and then nothing; the same after
+// 2.5 s; or as a real bus, whom it passes the connection on to.
+enum class Answer { Never, Greeting, SlowGreeting, Real };
+
+// A listening socket, served on a thread of its own: the first `relayed`
+// connections go on to the real bus at `realPath`, every later one gets
+// `answer`.
+class StandInBus {
+public:
+    StandInBus(int listening, Answer answer, int relayed, QByteArray realPath)
+        : listening_(listening), answer_(answer), relayed_(relayed), realPath_(std::move(realPath)),
+          serving_([this] { serve(); })
+    {
+    }
+    ~StandInBus()
+    {
+        stop_ = true;
+        serving_.join();
+        ::close(listening_);
+    }
+    StandInBus(const StandInBus &) = delete;
+    StandInBus &operator=(const StandInBus &) = delete;
+
+private:
+    struct Peer {
+        int fd, real;
+        std::chrono::steady_clock::time_point since;
+        QByteArray heard;
+        bool greeted = false, begun = false;
+    };
+
+    int connectToReal() const
+    {
+        const int real = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::memcpy(where.sun_path, realPath_.constData(), size_t(realPath_.size()));
+        if (::connect(real, reinterpret_cast<const sockaddr *>(&where), sizeof where) != 0) {
+            ::close(real);
+            return -1;
+        }
+        return real;
+    }
+
+    // The greeting's replies to what the client said so far.
+    void greet(Peer &peer)
+    {
+        const bool late = answer_ == Answer::SlowGreeting
+            && std::chrono::steady_clock::now() - peer.since < std::chrono::milliseconds(2500);
+        qsizetype end;
+        while (!peer.begun && !late && (end = peer.heard.indexOf("\r\n")) >= 0) {
+            const QByteArray line = peer.heard.left(end);
+            peer.heard.remove(0, end + 2);
+            QByteArray reply;
+            if (line.contains("AUTH"))
+                reply = "OK 0123456789abcdef0123456789abcdef\r\n";
+            else if (line == "NEGOTIATE_UNIX_FD")
+                reply = "AGREE_UNIX_FD\r\n";
+            else if (line == "BEGIN")
+                peer.begun = true;
+            if (!reply.isEmpty())
+                [[maybe_unused]] const auto sent = ::send(peer.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+        }
+    }
+
+    void serve()
+    {
+        std::vector<Peer> peers;
+        int accepted = 0;
+        while (!stop_) {
+            std::vector<pollfd> watched{{listening_, POLLIN, 0}};
+            for (const Peer &peer : peers) {
+                watched.push_back({peer.fd, POLLIN, 0});
+                if (peer.real >= 0)
+                    watched.push_back({peer.real, POLLIN, 0});
+            }
+            if (::poll(watched.data(), watched.size(), 50) < 0)
+                continue;
+            std::size_t at = 1;
+            for (Peer &peer : peers) {
+                const pollfd fromClient = watched[at++];
+                const pollfd fromReal = peer.real >= 0 ? watched[at++] : pollfd{-1, 0, 0};
+                char buffer[4096];
+                if (fromClient.revents & (POLLIN | POLLHUP)) {
+                    const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, 0);
+                    if (got > 0 && peer.real >= 0)
+                        [[maybe_unused]] const auto sent = ::send(peer.real, buffer, size_t(got), MSG_NOSIGNAL);
+                    else if (got > 0)
+                        peer.heard.append(buffer, got);
+                }
+                if (fromReal.revents & (POLLIN | POLLHUP)) {
+                    const ssize_t got = ::recv(peer.real, buffer, sizeof buffer, 0);
+                    if (got > 0)
+                        [[maybe_unused]] const auto sent = ::send(peer.fd, buffer, size_t(got), MSG_NOSIGNAL);
+                }
+                if (peer.real < 0 && answer_ != Answer::Never)
+                    greet(peer);
+            }
+            if (watched[0].revents & POLLIN) {
+                const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    peers.push_back({fd, accepted++ < relayed_ ? connectToReal() : -1, std::chrono::steady_clock::now(),
+                                     {}, false, false});
+            }
+        }
+        for (const Peer &peer : peers) {
+            ::close(peer.fd);
+            if (peer.real >= 0)
+                ::close(peer.real);
+        }
+    }
+
+    int listening_;
+    Answer answer_;
+    int relayed_;
+    QByteArray realPath_;
+    std::atomic<bool> stop_{false};
+    std::thread serving_;
+};
+
+// A socket listening where an address of the given form names it, in dir:
+// "path", "escaped" (the path as a bus address escapes it), "abstract",
+// "tcp" (on 127.0.0.1) or "list" (after an address where nothing listens).
+// Returns the socket and its address, or -1.
+std::pair<int, QString> listenAt(const QString &form, const QTemporaryDir &dir)
+{
+    if (form == u"tcp") {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (::bind(socket, reinterpret_cast<const sockaddr *>(&where), sizeof where) != 0 || ::listen(socket, 16) != 0
+            || ::getsockname(socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return {-1, {}};
+        return {socket, QStringLiteral("tcp:host=127.0.0.1,port=%1").arg(ntohs(where.sin_port))};
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    QString address;
+    socklen_t length = sizeof where;
+    if (form == u"abstract") {
+        const QByteArray name = "nubo-stand-in-" + QByteArray::number(::getpid()) + "-"
+            + QFile::encodeName(dir.path()).toHex().right(12);
+        std::memcpy(where.sun_path + 1, name.constData(), size_t(name.size()));
+        length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        address = QStringLiteral("unix:abstract=") + QString::fromLatin1(name);
+    } else {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("mute.sock")));
+        if (size_t(path.size()) >= sizeof where.sun_path)
+            return {-1, {}};
+        std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
+        address = QStringLiteral("unix:path=") + QFile::decodeName(path);
+        if (form == u"escaped")
+            address.replace(QLatin1String("mute.sock"), QLatin1String("mute%2esock"));
+        if (form == u"list")
+            address.prepend(QStringLiteral("unix:path=/nonexistent;"));
+    }
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&where), length) != 0 || ::listen(socket, 16) != 0)
+        return {-1, {}};
+    return {socket, address};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -180,6 +481,8 @@ private slots:
     void onWaylandTheGameTakesWhateverSizeItIsGiven_data();
     void onWaylandTheGameTakesWhateverSizeItIsGiven();
     void onWaylandTheBoxesTakeWhateverSizeTheyAreGiven();
+    void everyBoxShowsItsWholeTextAndItsButton_data();
+    void everyBoxShowsItsWholeTextAndItsButton();
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data();
     void onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow();
     void onWaylandANewGameStaysMaximised();
@@ -266,12 +569,59 @@ void PlatformTest::onWaylandTheBoxesTakeWhateverSizeTheyAreGiven()
     QCOMPARE(w.side(1).backStyle(), toolkit::Opaque);
 }
 
+void PlatformTest::everyBoxShowsItsWholeTextAndItsButton_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("gameState");
+    const struct {
+        const char *name;
+        int state;
+    } gameStates[] = {{"normal", Qt::WindowNoState}, {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
+    for (const char *title : {"Rules of the Game", "About Nubo"})
+        for (const auto &game : gameStates)
+            QTest::newRow(qPrintable(QStringLiteral("%1, the game %2").arg(QLatin1String(title), QLatin1String(game.name))))
+                << QString::fromLatin1(title) << game.state;
+}
+
+// At whatever scale the test runs (QT_SCALE_FACTOR).
+void PlatformTest::everyBoxShowsItsWholeTextAndItsButton()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system that shows the boxes as windows");
+    QFETCH(QString, title);
+    QFETCH(int, gameState);
+    Form form;
+    LoadedWindow &w = show(form);
+    if (gameState != Qt::WindowNoState && !onWayland())
+        QSKIP("on X11 the game has one size: it is neither maximised nor full screen");
+    if (gameState != Qt::WindowNoState) {
+        const QSize own = w.size();
+        w.windowHandle()->setWindowStates(Qt::WindowStates(gameState));
+        QTRY_VERIFY(w.windowState() == Qt::WindowStates(gameState) && w.width() > own.width() && w.height() > own.height());
+    }
+    QString cut = QStringLiteral("the box never opened");
+    const BoxSeen box = closeBoxOpenedBy([&] { title == u"About Nubo" ? form.mnuAbout_Click() : form.mnuRules_Click(); },
+                                         [&] {
+                                             QMessageBox &opened = *qtui::openBox();
+                                             if (!QTest::qWaitForWindowExposed(opened.window())) {
+                                                 cut = QStringLiteral("the box was never shown");
+                                                 return;
+                                             }
+                                             // Once it has laid itself out.
+                                             cut = QTest::qWaitFor([&] { return boxCutOff(opened).isEmpty(); }, 2000)
+                                                 ? QString()
+                                                 : boxCutOff(opened);
+                                         });
+    QCOMPARE(box.title, title);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
 void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("keys");
     for (const char *window : {"game", "Rules of the Game", "About Nubo"})
-        for (const char *keys : {"MFM", "FMM", "MFMFFMMF"})
+        for (const char *keys : {"MM", "FF", "MMFF", "FFMM", "MFM", "FMM", "MFMFFMMF"})
             QTest::addRow("%s, %s", window, keys) << QString::fromLatin1(window) << QString::fromLatin1(keys);
 }
 
@@ -283,6 +633,15 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
         QSKIP("needs xdotool to press weston's keys");
     QFETCH(QString, window);
     QFETCH(QString, keys);
+    // Weston 10 configures a window maximised or full screen at 0 x 0 when
+    // its keys take one of the two states away from a window that has both,
+    // or take full screen away before the window has drawn maximised, and
+    // then ends the connection of a window that keeps its size, as the
+    // protocol lets it: a stock Qt program too. Weston 14 sends a size. There
+    // the window is given one state at a time, each once the last is drawn.
+    static const bool weston10 = westonVersion() == 10;
+    if (weston10 && bringsBothStates(keys))
+        QSKIP("weston 10 ends the connection of any window whose maximised and full-screen states it ends at 0 x 0");
     Form form;
     LoadedWindow &w = show(form);
     clickSide(form, 1);
@@ -290,9 +649,9 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
     // A window that failed to obey would have ended the connection, and the
     // test with it; one that obeys ends up at the size of its last state.
     QString failed;
-    auto press = [&](QWidget &target) {
+    auto pressOn = [&](QWidget &target) {
         const QSize own = target.size();
-        failed = pressQuickly(target, keys);
+        failed = press(target, keys, weston10, own);
         if (failed.isEmpty() && !QTest::qWaitFor([&] { return sizedAsConfigured(target, own); }, 10000))
             failed = QStringLiteral("%1x%2 in state %3")
                          .arg(target.frameGeometry().width())
@@ -300,12 +659,12 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
                          .arg(int(target.windowState()));
     };
     if (window == u"game") {
-        press(w);
+        pressOn(w);
         QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
     } else {
         const BoxSeen box = closeBoxOpenedBy(
             [&] { window == u"About Nubo" ? form.mnuAbout_Click() : form.mnuRules_Click(); },
-            [&] { press(*QApplication::activeModalWidget()); });
+            [&] { pressOn(*QApplication::activeModalWidget()); });
         QCOMPARE(box.title, window);
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -333,10 +692,11 @@ void PlatformTest::onWaylandANewGameStaysMaximised()
     QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
 }
 
-// Qt answers the compositor's "frame done" on a thread of its own while New
-// Game hides and destroys the old window; answered without a lock, the same
-// callback was destroyed twice about once in 8,000 New Games, and libwayland
-// aborted. NUBO_NEW_GAME_ROUNDS sets how many (the stress run asks for more).
+// Qt 6.4 answers the compositor's "frame done" on a thread of its own while
+// New Game hides the window; while New Game destroyed the window and made
+// another, the same callback was destroyed twice about once in 8,000 New
+// Games, and libwayland aborted. NUBO_NEW_GAME_ROUNDS sets how many (the
+// stress run asks for more).
 void PlatformTest::onWaylandNewGameAgainAndAgainKeepsTheProgram()
 {
     if (!onWayland())
@@ -380,16 +740,58 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
 {
-    // Where the silent bus is named: a variable, or the X server's root
-    // window property, which is asked where a session bus answers.
-    // The launcher (org.a11y.Bus) hands out the bus on the session bus.
+    // Where the bus is named: a variable, or the X server's root window
+    // property, which is asked where a session bus answers, or the launcher
+    // (org.a11y.Bus), which hands it out on the session bus. How the
+    // stand-in answers, after how many connections passed on to a real bus,
+    // at an address of which form; whether the program must leave it out,
+    // within its one time limit for the whole start.
     QTest::addColumn<QString>("variable");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("relayed");
+    QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("neverAnswers");
-    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << true;
-    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS") << true;
-    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS") << true;
-    QTest::newRow("accessibility bus the launcher hands out") << QStringLiteral("org.a11y.Bus") << true;
-    QTest::newRow("accessibility bus the launcher hands out, answering") << QStringLiteral("org.a11y.Bus") << false;
+    QTest::addColumn<bool>("bounded");
+    const QString session = QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), accessibility = QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                  display = QStringLiteral("AT_SPI_BUS"), launcher = QStringLiteral("org.a11y.Bus"),
+                  path = QStringLiteral("path");
+    QTest::newRow("session bus") << session << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus") << accessibility << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus of the X server") << display << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus the launcher hands out") << launcher << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus the launcher hands out, answering")
+        << launcher << Answer::Real << 0 << path << false << true;
+    const std::pair<QString, const char *> named[] = {{session, "session bus"},
+                                                      {accessibility, "accessibility bus"},
+                                                      {display, "accessibility bus of the X server"},
+                                                      {launcher, "accessibility bus the launcher hands out"}};
+    // Greets, then never answers Hello.
+    for (const auto &[where, bus] : named)
+        QTest::addRow("%s, greeting and then silent", bus) << where << Answer::Greeting << 0 << path << true << true;
+    for (const auto &[where, bus] : named)
+        if (where != display)
+            QTest::addRow("%s, answering only its first connection", bus) << where << Answer::Never << 1 << path << true
+                                                                         << true;
+    QTest::newRow("session bus on TCP, never a word") << session << Answer::Never << 0 << QStringLiteral("tcp") << true
+                                                      << true;
+    QTest::newRow("session bus at an escaped path, greeting and then silent")
+        << session << Answer::Greeting << 0 << QStringLiteral("escaped") << true << true;
+    QTest::newRow("session bus in the abstract namespace, greeting and then silent")
+        << session << Answer::Greeting << 0 << QStringLiteral("abstract") << true << true;
+    QTest::newRow("session bus second in a list, never a word")
+        << session << Answer::Never << 0 << QStringLiteral("list") << true << true;
+    QTest::newRow("session bus greeting after 2.5 s and then silent")
+        << session << Answer::SlowGreeting << 0 << path << true << true;
+    QTest::newRow("accessibility bus greeting after 2.5 s and then silent")
+        << accessibility << Answer::SlowGreeting << 0 << path << true << true;
+    // Both variables name the one stand-in: both buses are asked at once.
+    QTest::newRow("session bus and accessibility bus both greeting after 2.5 s and then silent")
+        << session + u' ' + accessibility << Answer::SlowGreeting << 0 << path << true << true;
+    // Answers the start's questions, then greets Qt's own connection and
+    // never answers it: Qt waits for its bus library's time limit, and the
+    // program goes on without the bus.
+    QTest::newRow("accessibility bus that stops answering after the start's questions")
+        << accessibility << Answer::Greeting << 2 << path << false << false;
 }
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
@@ -397,35 +799,43 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
     if (!onWayland() && !onX11())
         QSKIP("needs a window system whose accessibility goes over the bus");
     QFETCH(QString, variable);
+    QFETCH(Answer, answer);
+    QFETCH(int, relayed);
+    QFETCH(QString, form);
     QFETCH(bool, neverAnswers);
-    // A socket that takes every connection and never says a word.
+    QFETCH(bool, bounded);
+    if (variable == u"AT_SPI_BUS" && !onX11())
+        QSKIP("an X server's property");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
+        && (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus" || relayed > 0))
+        QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a bus that answers");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("silent")));
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(silent >= 0);
-    auto closeSilent = qScopeGuard([silent] { ::close(silent); });
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof where.sun_path);
-    std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
-    QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
-    QCOMPARE(::listen(silent, 16), 0);
-
-    QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess sessionBus, accessibilityBus;
+    QProcess sessionBus, accessibilityBus, realBus;
     auto stopBuses = qScopeGuard([&] {
-        for (QProcess *bus : {&sessionBus, &accessibilityBus}) {
+        for (QProcess *bus : {&sessionBus, &accessibilityBus, &realBus}) {
             bus->kill();
             bus->waitForFinished(10000);
         }
     });
-    const auto startBus = [](QProcess &bus) {
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    const auto startBus = [](QProcess &bus, const QString &at = QString()) {
+        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+        if (!at.isEmpty())
+            arguments << QStringLiteral("--address=unix:path=") + at;
+        bus.start(QStringLiteral("dbus-daemon"), arguments);
         return bus.waitForReadyRead(30000) ? QString::fromLocal8Bit(bus.readLine()).trimmed() : QString();
     };
+    // The stand-in, and the real bus it passes its first connections on to.
+    const QString realPath = dir.filePath(QStringLiteral("real"));
+    if (relayed > 0)
+        QVERIFY(!startBus(realBus, realPath).isEmpty());
+    const auto [listening, standInAddress] = listenAt(form, dir);
+    QVERIFY2(listening >= 0, qPrintable(form));
+    StandInBus standIn(listening, answer, relayed, QFile::encodeName(realPath));
+    QString address = standInAddress;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     bool propertySet = false;
     auto removeProperty = qScopeGuard([&] {
         if (propertySet)
@@ -435,13 +845,9 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
     const QString launcherConnection = QStringLiteral("desktop");
     auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
     if (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus") {
-        if (variable == u"AT_SPI_BUS" && !onX11())
-            QSKIP("an X server's property");
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a session bus that answers");
         const QString session = startBus(sessionBus);
         QVERIFY(!session.isEmpty());
-        if (!neverAnswers) {
+        if (answer == Answer::Real) {
             address = startBus(accessibilityBus);
             QVERIFY(!address.isEmpty());
         }
@@ -461,18 +867,30 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             QVERIFY(bus.registerService(variable));
         }
     } else {
-        environment.insert(variable, address);
+        for (const QString &each : variable.split(u' '))
+            environment.insert(each, address);
     }
     QProcess program;
     program.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
     program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
     // The window comes up, takes its moves and closes. (The launcher
     // answers from this event loop.)
-    QVERIFY2(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 60000),
+    QVERIFY2(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 90000),
              "the program never got past its start");
+    const qint64 took = clock.elapsed();
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    qInfo("%s at %s: %s after %.1f s", qPrintable(variable), qPrintable(address),
+          said.contains(QLatin1String("does not answer; running without it")) ? "left out" : "kept", double(took) / 1000);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")) == neverAnswers, qPrintable(said));
+    QVERIFY2(said.count(QLatin1String("does not answer; running without it")) == (neverAnswers ? variable.count(u' ') + 1 : 0),
+             qPrintable(said));
+    // One time limit for all the buses of the start, not one for each, and
+    // far short of the bus library's own 25 s for each question.
+    if (bounded)
+        QVERIFY2(took < 15000, qPrintable(QStringLiteral("%1 ms").arg(took)));
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
