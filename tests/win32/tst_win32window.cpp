@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int Skipped = 77;
 
 void pump(win32ui::Win32WindowSystem &system)
 {
@@ -344,6 +343,5 @@ int wmain(int argc, wchar_t **argv)
         contrast();
     else
         checks.check(false, "a group of checks named " + narrow(group));
-    static_cast<void>(Skipped);
     return checks.report();
 }
