@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void pump(win32ui::Win32WindowSystem &system)
 {
     MSG message;
