@@ -132,6 +132,8 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
         releaseReader();
         for (const MadeFont &font : fonts_)
             DeleteObject(font.handle);
+        if (ole_)
+            OleUninitialize();
         throw;
     }
 }
