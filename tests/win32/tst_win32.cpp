@@ -88,12 +88,14 @@ std::string namesDifference(const Nubo &nubo, const Model &model)
 bool checkBoard(const Nubo &nubo, const Model &model, const std::string &when)
 {
     // The window paints once it has handled the move, and the screen shows
-    // it a moment later: a few seconds are plenty, also under load.
+    // it a moment later, mostly within milliseconds; the limit leaves room
+    // for a machine that other builds keep busy. A game stops at the first
+    // difference, so it reports within this limit.
     std::string difference;
     waitFor([&] {
         difference = boardDifference(nubo, nubo.capture(), model);
         return difference.empty();
-    }, std::chrono::seconds(10));
+    }, std::chrono::seconds(20));
     if (difference.empty() && nubo.readerReachable())
         difference = namesDifference(nubo, model);
     return checks.check(difference.empty(), when + ": " + difference);
