@@ -149,6 +149,9 @@ void LoadedWindow::buildControls()
     buildLabelsAndButtons();
     buildBoard();
     announcer = new Announcer(clientArea_);
+    // Built in a window still on the screen, they show at once.
+    if (centralWidget()->isVisible())
+        clientArea_->show();
     // The first button in tab order has the focus.
     setFocusProxy(buttons_.front());
 }

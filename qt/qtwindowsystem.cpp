@@ -47,9 +47,12 @@ GameControls QtWindowSystem::load(form::FrmNubo &form)
     }
     connectHandlers(*window_, form);
     loaded_ = true;
-    window_->adjustSize();
-    // Centred on the screen at every load, wherever the last one stood.
-    qtui::centreOnScreen(*window_);
+    // Centred on the screen at every load, wherever the last one stood; a
+    // window left mapped keeps the size and place it was given.
+    if (!window_->isVisible()) {
+        window_->adjustSize();
+        qtui::centreOnScreen(*window_);
+    }
     return window_->gameControls();
 }
 
@@ -58,11 +61,13 @@ void QtWindowSystem::unload()
     if (!loaded_)
         return;
     loaded_ = false;
-    // On Wayland the compositor places every window it maps itself; a game
-    // the player had maximised or made full screen stays so at least.
+    // On Wayland hiding a window destroys its surface, whose "frame done"
+    // Qt 6.4's event thread may be answering at that moment; there the
+    // window stays mapped, and is not painted until the next game shows.
     if (nubo::onWayland())
-        statesToKeep_ = window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    window_->hide();
+        window_->setUpdatesEnabled(false);
+    else
+        window_->hide();
     disconnectControls();
     window_->takeDownControls();
 }
@@ -76,11 +81,8 @@ void QtWindowSystem::disconnectControls()
 void QtWindowSystem::show()
 {
     LoadedWindow &window = loaded();
-    if (statesToKeep_) {
-        window.setWindowState(statesToKeep_);
-        statesToKeep_ = {};
-    }
     window.show();
+    window.setUpdatesEnabled(true);
     // The first button in tab order has the focus, also where the window
     // shown again last had it elsewhere.
     window.buttons().front()->setFocus(Qt::OtherFocusReason);
