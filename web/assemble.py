@@ -5,6 +5,7 @@
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
   assemble.py single OUT HTML JS a page holding everything, that plays from file://
   assemble.py zip OUT SITE FILE... the folder as a ZIP archive whose bytes depend on its files alone
+  assemble.py rename-face FONT FAMILY  gives a reduced face a family name of its own
 """
 import base64
 import hashlib
@@ -78,7 +79,7 @@ def single(out, html, js):
 
 def archive(out, directory, *beside):
     """The folder under nubo-web/, and beside it the files named (the
-    README and the licence)."""
+    licence)."""
     entries = [('nubo-web/' + name, os.path.join(directory, name)) for name in files_of(directory)]
     entries += [(os.path.basename(path), path) for path in beside]
     with zipfile.ZipFile(out + '.part', 'w', zipfile.ZIP_DEFLATED) as z:
@@ -92,6 +93,29 @@ def archive(out, directory, *beside):
     os.replace(out + '.part', out)
 
 
+def rename_face(path, family):
+    """A reduced face is a modified font: the licences of some free faces
+    keep their names for the originals, so it takes the game's name (the
+    copyright and licence entries stay)."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(path)
+    names = font['name']
+    style = 'Bold'
+    for record in list(names.names):
+        if record.nameID in (1, 16):
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID in (3, 4):
+            names.setName(family + ' ' + style, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 6:
+            names.setName(family.replace(' ', '') + '-' + style, 6, record.platformID, record.platEncID,
+                          record.langID)
+    if 'CFF ' in font:
+        font['CFF '].cff.fontNames = [family.replace(' ', '') + '-' + style]
+    font.flavor = 'woff2'
+    font.save(path + '.part', reorderTables=False)
+    os.replace(path + '.part', path)
+
+
 if __name__ == '__main__':
     command, args = sys.argv[1], sys.argv[2:]
     if command == 'site':
@@ -102,5 +126,7 @@ if __name__ == '__main__':
         single(*args)
     elif command == 'zip':
         archive(*args)
+    elif command == 'rename-face':
+        rename_face(*args)
     else:
         sys.exit('assemble.py: unknown command ' + command)

@@ -25,8 +25,12 @@ namespace {
 std::string family(design::Face face)
 {
     std::string list;
-    for (const std::string_view name : layout::families(face))
+    for (const std::string_view name : layout::families(face)) {
+        // The page's reduced Liberation Sans goes by a name of its own.
+        if (name == "Liberation Sans")
+            list += "\"Nubo Sans\", ";
         list += "\"" + std::string(name) + "\", ";
+    }
     return list + (face == design::Face::Handwriting ? "cursive" : "sans-serif");
 }
 

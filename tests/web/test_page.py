@@ -584,7 +584,7 @@ class Page(unittest.TestCase):
         m.play(1)
         self.click(model.centre(model.side(1)))
         self.assert_matches(m, self.state(), 'offline')
-        self.assertTrue(self.js("return document.fonts.check('bold 20px \"Liberation Sans\"')"))
+        self.assertTrue(self.js("return document.fonts.check('bold 20px \"Nubo Sans\"')"))
         self.browser.quit()
         self.browser = None
         shutil.rmtree(self.profile, ignore_errors=True)
