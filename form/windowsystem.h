@@ -24,10 +24,10 @@ public:
     // to the form's clickOnSide() and clickOn(); returns the controls the
     // rules read and write (form::Controls::gameControls()).
     virtual GameControls load(FrmNubo &form) = 0;
-    // Hides the window at once and destroys every control, at the latest
-    // once the event being handled returns (the handler that unloads may
-    // run on one of its buttons). Nothing of them reaches a handler
-    // afterwards.
+    // Takes every control off the screen at once, hiding the window where
+    // the window system allows, and destroys them at the latest once the
+    // event being handled returns (the handler that unloads may run on one
+    // of its buttons). Nothing of them reaches a handler afterwards.
     virtual void unload() = 0;
     // Shows the loaded window where the design places it, and activates it.
     virtual void show() = 0;
