@@ -30,6 +30,8 @@ test_packages+=(qt6-base-private-dev weston qt6-wayland xvfb openbox x11-utils d
 # build uses MinGW-w64's compiler, and its tests run under Wine in an Xvfb.
 # (Debian 12 and 13 name these packages alike.)
 test_packages+=(googletest g++-mingw-w64-x86-64 wine wine64)
+# The Windows program file's icon and header are read back with pefile.
+test_packages+=(python3-pefile)
 # Wine's X11 driver loads the X extensions' libraries at run time (the
 # screens' work areas, input, rendering); Wine only recommends them.
 test_packages+=(libxi6 libxrandr2 libxinerama1 libxcomposite1 libxrender1)

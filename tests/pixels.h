@@ -41,6 +41,15 @@ inline Rect square(int square)
 }
 
 inline constexpr Rect ClientArea{0, 0, 418, 346};
+// The labels around the board that show something a player reads.
+inline constexpr Rect TitleLabel{5, 8, 409, 49};
+inline constexpr Rect PlayerTurnLabel{19, 57, 129, 33};
+inline constexpr Rect TurnBox{52, 97, 81, 33};
+inline constexpr Rect RedScoreBox{52, 197, 81, 33};
+inline constexpr Rect GreenScoreBox{52, 297, 81, 33};
+// The line under the title: 3 pixels thick, centred on row 43, from column
+// 40 to 378.
+inline constexpr int TitleLineRow = 43, TitleLineLeft = 40, TitleLineRight = 378, TitleLineThickness = 3;
 inline constexpr Rect NewGameButton{184, 296, 105, 33};
 inline constexpr Rect ExitButton{312, 296, 81, 33};
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the window's icon, a blue disc with a white upright plus, as the
 16-colour images kept in icons/: nubo-16.png and nubo-32.png for the
-window, nubo.ico with both for the Windows program file. For desktops and
-software centres that show larger icons it draws the same design smooth:
-nubo.svg, and antialiased nubo-64.png, nubo-128.png and nubo-256.png. Run it
-again only to change the icon; the images are kept in the source tree.
+window. For desktops and software centres that show larger icons it draws
+the same design smooth: nubo.svg, and antialiased nubo-64.png, nubo-128.png
+and nubo-256.png. nubo.ico, the Windows program file's, holds both 16-colour
+images and the smooth design at 24, 48 and 64 pixels in full colour with
+alpha and at 256 pixels as PNG. Run it again only to change the icon; the
+images are kept in the source tree, and the same script makes the same bytes.
 
 At 32 pixels the disc fills the image and the plus has arms 5 pixels thick
 and 19 long; at 16 pixels they are 3 and 9. The smooth images scale the 32
@@ -85,14 +87,30 @@ def ico_image(rows):
     return info + palette + colours + b"".join(mask_rows)
 
 
+def ico_image_rgba(rows):
+    """A full-colour image with its alpha channel, as a 32-bit bitmap."""
+    size = len(rows)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colours = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+    mask_rows = []
+    for row in reversed(rows):
+        bits = 0
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                bits |= 1 << (size - 1 - x)
+        mask_rows.append(pad4(bits.to_bytes((size + 7) // 8, "big")))
+    return info + colours + b"".join(mask_rows)
+
+
 def ico(images):
+    """images: (size, colour count, bits per pixel, data) for each."""
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = len(header) + 16 * len(images)
     entries, data = b"", b""
-    for rows in images:
-        image = ico_image(rows)
-        size = len(rows)
-        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset + len(data))
+    for size, colours, bits, image in images:
+        # 256 is written as 0 in the directory's byte.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bits, len(image),
+                               offset + len(data))
         data += image
     return header + entries + data
 
@@ -174,8 +192,15 @@ def svg():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "icons")
     large, small = draw(32, 5, 19), draw(16, 3, 9)
-    images = [("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico([large, small]))]
-    images += [(f"nubo-{size}.png", png_rgba(smooth(size))) for size in (64, 128, 256)]
+    smooth_images = {size: smooth(size) for size in (24, 48, 64, 128, 256)}
+    # The program file's icon: the designed 16-colour images first, then the
+    # smooth design in full colour for the scales and views that want it
+    # larger or finer, the largest PNG-compressed as Windows takes it.
+    group = [(32, 16, 4, ico_image(large)), (16, 16, 4, ico_image(small))]
+    group += [(size, 0, 32, ico_image_rgba(smooth_images[size])) for size in (24, 48, 64)]
+    group.append((256, 0, 32, png_rgba(smooth_images[256])))
+    images = [("nubo-32.png", png(large)), ("nubo-16.png", png(small)), ("nubo.ico", ico(group))]
+    images += [(f"nubo-{size}.png", png_rgba(smooth_images[size])) for size in (64, 128, 256)]
     images.append(("nubo.svg", svg()))
     for name, content in images:
         with open(os.path.join(out, name), "wb") as f:

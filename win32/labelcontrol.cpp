@@ -9,6 +9,24 @@ LabelControl::LabelControl(std::string name, design::Rect rect, std::optional<de
 {
 }
 
+LabelControl::~LabelControl()
+{
+    if (fitted_)
+        DeleteObject(fitted_);
+}
+
+namespace {
+
+// Whether the caption's lines, broken only where it breaks them, fit.
+bool fits(HDC dc, const std::wstring &text, SIZE area)
+{
+    RECT need{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_NOPREFIX);
+    return need.right <= area.cx && need.bottom <= area.cy;
+}
+
+} // namespace
+
 void LabelControl::changed(Change what)
 {
     switch (what) {
@@ -23,18 +41,19 @@ void LabelControl::changed(Change what)
     }
 }
 
-void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) const
+void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth, const Palette &palette) const
 {
     if (!visible())
         return;
+    const bool board = !font_; // the sides and boxes, in the players' colours
     if (backStyle() == toolkit::Opaque) {
-        SetDCBrushColor(dc, colorRef(backColor()));
+        SetDCBrushColor(dc, palette.labelBack(backColor(), board));
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
     RECT inside = area;
     if (border()) {
         // Filled edges, not a pen: the line keeps its width at every scale.
-        SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWFRAME));
+        SetDCBrushColor(dc, palette.border());
         const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
         const RECT edges[] = {
             {area.left, area.top, area.right, area.top + borderWidth},
@@ -48,12 +67,39 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth) 
     }
     if (caption().empty() || !font)
         return;
-    std::wstring text = wide(caption());
+    const std::wstring text = wide(caption());
     const HGDIOBJ old = SelectObject(dc, font);
+    const SIZE room{inside.right - inside.left, inside.bottom - inside.top};
+    if (fittedFrom_ != font || fittedText_ != text || fittedArea_.cx != room.cx || fittedArea_.cy != room.cy) {
+        // Measured again only when the caption, the font or the room changed.
+        if (fitted_)
+            DeleteObject(fitted_);
+        fitted_ = nullptr;
+        fittedFrom_ = font;
+        fittedText_ = text;
+        fittedArea_ = room;
+        LOGFONTW smaller{};
+        if (!fits(dc, text, room) && GetObjectW(font, sizeof smaller, &smaller) == static_cast<int>(sizeof smaller)) {
+            // One pixel of the em at a time, as the Linux window does.
+            while (smaller.lfHeight < -1) {
+                ++smaller.lfHeight;
+                HFONT next = CreateFontIndirectW(&smaller);
+                if (!next)
+                    break;
+                SelectObject(dc, next);
+                if (fitted_)
+                    DeleteObject(fitted_);
+                fitted_ = next;
+                if (fits(dc, text, room))
+                    break;
+            }
+        }
+    }
+    SelectObject(dc, fitted_ ? fitted_ : font);
     SetBkMode(dc, TRANSPARENT);
-    const std::optional<toolkit::Color> fore = foreColor();
-    SetTextColor(dc, fore ? colorRef(*fore) : GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside, DT_CENTER | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
+    SetTextColor(dc, palette.caption(foreColor()));
+    RECT box = inside;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_TOP | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 

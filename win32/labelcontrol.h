@@ -2,6 +2,7 @@
 
 #include "form/controls.h"
 #include "form/design.h"
+#include "win32/contrast.h"
 
 #include <functional>
 #include <optional>
@@ -25,14 +26,19 @@ public:
     using Repaint = std::function<void(const LabelControl &, Shown)>;
 
     LabelControl(std::string name, design::Rect rect, std::optional<design::Font> font, Repaint repaint);
+    ~LabelControl() override;
+    LabelControl(const LabelControl &) = delete;
+    LabelControl &operator=(const LabelControl &) = delete;
 
     const std::string &name() const { return name_; }
     const design::Rect &rect() const { return rect_; }
     const std::optional<design::Font> &font() const { return font_; }
 
-    // Paints the label in area, its rectangle in pixels; font is the
-    // design font at the window's resolution, or null.
-    void paint(HDC dc, const RECT &area, HFONT font, int borderWidth) const;
+    // Paints the label in area, its rectangle in pixels, in the palette's
+    // colours; font is the design font at the window's resolution, or null.
+    // A caption wider or taller than the area is drawn smaller until it
+    // fits, never wrapped.
+    void paint(HDC dc, const RECT &area, HFONT font, int borderWidth, const Palette &palette) const;
 
 protected:
     void changed(Change what) override;
@@ -42,6 +48,11 @@ private:
     design::Rect rect_;
     std::optional<design::Font> font_;
     Repaint repaint_;
+    // The font the caption last fitted in, made from which and for what.
+    mutable HFONT fitted_ = nullptr;
+    mutable HFONT fittedFrom_ = nullptr;
+    mutable std::wstring fittedText_;
+    mutable SIZE fittedArea_{};
 };
 
 } // namespace win32ui

@@ -119,6 +119,7 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
         failed("CreateWindowEx");
     }
     try {
+        palette_ = events_.palette();
         dpi_ = GetDpiForWindow(hwnd_);
         controls_ = buildControls(instance);
         applyDpi();
@@ -127,8 +128,12 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
         // No destructor runs: the window must not outlive this object.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+        releaseReader();
         for (const MadeFont &font : fonts_)
             DeleteObject(font.handle);
+        if (ole_)
+            OleUninitialize();
         throw;
     }
 }
@@ -143,10 +148,7 @@ LoadedWindow::Controls::~Controls()
 LoadedWindow::~LoadedWindow()
 {
     attached_ = false; // destroying it is no close by the player
-    if (accessible_) {
-        accessible_->disconnect();
-        accessible_->Release();
-    }
+    releaseReader();
     detached_.clear();
     controls_.reset();
     if (hwnd_) {
@@ -159,6 +161,17 @@ LoadedWindow::~LoadedWindow()
     }
     for (const MadeFont &font : fonts_)
         DeleteObject(font.handle);
+    if (ole_)
+        OleUninitialize(); // once the objects a reader was handed are gone
+}
+
+void LoadedWindow::releaseReader()
+{
+    if (accessible_) {
+        accessible_->disconnect();
+        accessible_->Release();
+        accessible_ = nullptr;
+    }
 }
 
 void LoadedWindow::detach()
@@ -409,18 +422,19 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     SetViewportOrgEx(dc, -dirty.left, -dirty.top, nullptr);
 
-    SetDCBrushColor(dc, colorRef(design::Background));
+    SetDCBrushColor(dc, palette_.background());
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const int borderWidth = std::max(1, static_cast<int>(dpi_) / 96);
+    // One pixel of the design, rounded as every other line at this resolution.
+    const int borderWidth = MulDiv(1, static_cast<int>(dpi_), 96);
     for (std::size_t i = 0; i < design::Labels.size(); ++i) {
         const LabelControl &label = labelAt(i);
-        label.paint(dc, pixels(label.rect()), fontFor(*label.font()), borderWidth);
+        label.paint(dc, pixels(label.rect()), fontFor(*label.font()), borderWidth, palette_);
     }
 
     // The line under the title, in front of it: centred on its y.
     const layout::PixelRect line = layout::titleLine(static_cast<int>(dpi_));
     const RECT bar{line.left, line.top, line.right(), line.bottom()};
-    SetDCBrushColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetDCBrushColor(dc, palette_.titleLine());
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 
     // Dots first, so that every side lies in front of the dots it touches.
@@ -435,9 +449,9 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     for (std::int16_t square = 1; square <= board::SquareCount; ++square)
-        this->square(square).paint(dc, pixels(design::squareRect(square)), nullptr, borderWidth);
+        this->square(square).paint(dc, pixels(design::squareRect(square)), nullptr, borderWidth, palette_);
     for (std::int16_t side = 1; side <= board::SideCount; ++side)
-        this->side(side).paint(dc, pixels(design::sideRect(side)), nullptr, borderWidth);
+        this->side(side).paint(dc, pixels(design::sideRect(side)), nullptr, borderWidth, palette_);
 
     SetViewportOrgEx(dc, 0, 0, nullptr);
     BitBlt(target, dirty.left, dirty.top, width, height, dc, 0, 0, SRCCOPY);
@@ -460,14 +474,17 @@ LRESULT CALLBACK LoadedWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
         // Nothing reaches the object once its window is gone, nor a reader.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window->hwnd_ = nullptr;
-        if (window->accessible_) {
-            window->accessible_->disconnect();
-            window->accessible_->Release();
-            window->accessible_ = nullptr;
-        }
+        window->releaseReader();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return window->handle(message, wParam, lParam);
+    try {
+        return window->handle(message, wParam, lParam);
+    } catch (...) {
+        // Windows' code between here and the message loop cannot pass an
+        // error on: the game reports it and ends, as for a handler's.
+        window->events_.failed(std::current_exception());
+        return 0;
+    }
 }
 
 LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -489,8 +506,8 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // painting covers all of it
     case WM_CTLCOLORBTN:
-        // The corners around a push button show the client area's white.
-        SetDCBrushColor(reinterpret_cast<HDC>(wParam), colorRef(design::Background));
+        // The corners around a push button show the client area's colour.
+        SetDCBrushColor(reinterpret_cast<HDC>(wParam), palette_.background());
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     case WM_LBUTTONDOWN:
         pressedSide_ = attached_ ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
@@ -542,12 +559,19 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         applyDpi();
         return 0;
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // A theme switched on or off, or colours changed: painted again in them.
+        palette_ = events_.palette();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        break;
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
             // Screen readers reach the window's objects over COM, started on
             // this thread when one first asks: most games have no reader.
-            static thread_local const HRESULT com = OleInitialize(nullptr);
-            static_cast<void>(com);
+            // Ended with the window, where this started it.
+            if (!ole_)
+                ole_ = SUCCEEDED(OleInitialize(nullptr));
             if (!accessible_)
                 accessible_ = new ClientAccessible(*this);
             return LresultFromObject(IID_IAccessible, wParam, accessible_);

@@ -3,9 +3,11 @@
 #include "form/controls.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
+#include "win32/contrast.h"
 #include "win32/labelcontrol.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -23,6 +25,11 @@ struct WindowEvents {
     std::function<void(std::int16_t side)> sideClicked;
     std::function<void(std::string_view control)> command;
     std::function<void()> closed;
+    // An error while the window handled a message of its own; it never
+    // leaves the window procedure.
+    std::function<void(std::exception_ptr error)> failed;
+    // The colours to paint in, asked again whenever the system's change.
+    std::function<Palette()> palette;
 };
 
 // frmNubo's window: one native window for the whole run, and the controls
@@ -100,6 +107,7 @@ private:
     void paint(HDC dc, const RECT &dirty);
     void labelChanged(const LabelControl &label, LabelControl::Shown shown);
     HFONT fontFor(const design::Font &font) const;
+    void releaseReader();
 
     // What one load builds; the push buttons are child windows of the
     // window, destroyed with their load.
@@ -132,7 +140,9 @@ private:
     std::vector<MadeFont> fonts_;
     std::int16_t pressedSide_ = 0;
     HWND focused_ = nullptr; // while the window is inactive
+    Palette palette_;
     ClientAccessible *accessible_ = nullptr;
+    bool ole_ = false; // started for a screen reader, ended with the window
     std::wstring announcement_;
     friend class ClientAccessible;
 };

@@ -10,7 +10,8 @@
 
 namespace win32ui {
 
-Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
+Win32WindowSystem::Win32WindowSystem(HINSTANCE instance, std::function<Palette()> palette)
+    : instance_(instance), palette_(std::move(palette))
 {
     LoadedWindow::registerClass(instance);
     buildAccelerators();
@@ -21,6 +22,8 @@ Win32WindowSystem::~Win32WindowSystem()
     window_.reset();
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
+    // Registered by this window system, so that another may register it again.
+    UnregisterClassW(LoadedWindow::ClassName, instance_);
 }
 
 HMENU Win32WindowSystem::buildMenuBar() const
@@ -71,6 +74,8 @@ WindowEvents Win32WindowSystem::eventsFor(form::FrmNubo &form)
         form.windowClosed();
         PostQuitMessage(0);
     };
+    events.failed = [&form](std::exception_ptr error) { form.deliver([error] { std::rethrow_exception(error); }); };
+    events.palette = palette_;
     return events;
 }
 

@@ -3,6 +3,7 @@
 #include "form/windowsystem.h"
 #include "win32/loadedwindow.h"
 
+#include <functional>
 #include <memory>
 
 #include <windows.h>
@@ -14,7 +15,8 @@ namespace win32ui {
 // shortcuts of the design, the message loop, and Windows' message boxes.
 class Win32WindowSystem : public form::WindowSystem {
 public:
-    explicit Win32WindowSystem(HINSTANCE instance);
+    // palette: the colours to paint in, the system's unless told.
+    explicit Win32WindowSystem(HINSTANCE instance, std::function<Palette()> palette = [] { return Palette::system(); });
     ~Win32WindowSystem() override;
 
     GameControls load(form::FrmNubo &form) override;
@@ -38,6 +40,7 @@ private:
     WindowEvents eventsFor(form::FrmNubo &form);
 
     HINSTANCE instance_;
+    std::function<Palette()> palette_;
     HACCEL accelerators_ = nullptr;
     std::unique_ptr<LoadedWindow> window_;
     bool loaded_ = false;

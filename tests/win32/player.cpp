@@ -1,9 +1,8 @@
 #include "tests/win32/player.h"
 
-#include "form/design.h"
-#include "rules/board.h"
 
 #include <cctype>
+#include <map>
 #include <cstdio>
 #include <thread>
 
@@ -134,22 +133,25 @@ Nubo::~Nubo()
 
 bool Nubo::waitForNewWindow()
 {
-    // The one window of the run, shown with fresh controls: a new New Game
-    // button.
-    const HWND oldButton = window_ ? button("New Game") : nullptr;
+    // The one window of the run, shown with fresh controls: a New Game
+    // button other than the one known, which the program may have replaced
+    // already by the time this is called.
+    const HWND oldButton = knownButton_;
     HWND found = nullptr;
+    HWND fresh = nullptr;
     const bool ok = waitFor([&] {
         found = gameWindow(process_.dwProcessId);
         if (!found || !IsWindowEnabled(found))
             return false;
         const HWND previous = window_;
         window_ = found;
-        const HWND fresh = button("New Game");
+        fresh = button("New Game");
         window_ = previous;
         return fresh && fresh != oldButton;
     });
     if (ok) {
         window_ = found;
+        knownButton_ = fresh;
         told_ = 0; // a new window is laid out for the screen
     }
     return ok;
@@ -201,14 +203,14 @@ bool Nubo::changeResolution(UINT dpi, const RECT &suggested)
     return sent;
 }
 
-RECT Nubo::pixels(const design::Rect &rect) const
+RECT Nubo::pixels(const pixels::Rect &rect) const
 {
     const int d = static_cast<int>(dpi());
-    const int left = MulDiv(rect.left, d, 1440), top = MulDiv(rect.top, d, 1440);
-    return {left, top, left + MulDiv(rect.width, d, 1440), top + MulDiv(rect.height, d, 1440)};
+    const int left = MulDiv(rect.x, d, 96), top = MulDiv(rect.y, d, 96);
+    return {left, top, left + MulDiv(rect.width, d, 96), top + MulDiv(rect.height, d, 96)};
 }
 
-POINT Nubo::centreOf(const design::Rect &rect) const
+POINT Nubo::centreOf(const pixels::Rect &rect) const
 {
     const RECT area = pixels(rect);
     return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
@@ -224,7 +226,7 @@ void Nubo::click(POINT point) const
 
 void Nubo::clickSide(int side) const
 {
-    click(centreOf(design::sideRect(static_cast<std::int16_t>(side))));
+    click(centreOf(pixels::side(side)));
 }
 
 void Nubo::mouseClick(POINT client) const
@@ -268,26 +270,32 @@ void Nubo::keys(std::initializer_list<WORD> keys, WORD modifier, HWND to) const
 void Nubo::choose(const std::string &item) const
 {
     // The item's id, found in the window's own menu bar by its caption.
+    struct Item {
+        const char *name;
+        char menuKey;
+        int position; // among the items that can be chosen
+        const char *caption;
+    };
+    static const Item items[] = {
+        {"mnuNewGame", 'F', 0, "New Game"},
+        {"mnuExit", 'F', 1, "Exit"},
+        {"mnuRules", 'H', 0, "Rules of the Game"},
+        {"mnuAbout", 'H', 1, "About Nubo..."},
+    };
     std::string caption;
     char menuKey = 0;
-    int position = 0; // among the items that can be chosen
-    for (const design::MenuDesign &menu : design::Menus) {
-        int chosen = 0;
-        for (const design::MenuItemDesign &i : menu.items) {
-            if (i.name == item) {
-                caption = std::string(i.caption);
-                menuKey = menu.caption[menu.caption.find('&') + 1];
-                position = chosen;
-            }
-            if (i.caption != "-")
-                ++chosen;
+    int position = 0;
+    for (const Item &i : items)
+        if (item == i.name) {
+            caption = i.caption;
+            menuKey = i.menuKey;
+            position = i.position;
         }
-    }
     HMENU bar = GetMenu(window_);
     if (GetMenuItemCount(bar) <= 0) {
         // A menu of another process that this system does not let us
         // read: chosen with the keyboard, as a player does.
-        keys({static_cast<WORD>(std::toupper(static_cast<unsigned char>(menuKey)))}, VK_MENU);
+        keys({static_cast<WORD>(menuKey)}, VK_MENU);
         for (int i = 0; i < position; ++i)
             keys({VK_DOWN});
         keys({VK_RETURN});
@@ -359,22 +367,54 @@ std::string Nubo::accName(long child) const
     return result;
 }
 
-// The order a reader meets the client area's children in: the labels
-// around the board as designed, the two buttons, the boxes, the lines.
+// The order a reader meets the client area's children in: the eight labels
+// around the board as designed, back to front, the two buttons, the 25
+// boxes, the 60 lines.
 long Nubo::labelChild(const std::string &name) const
 {
-    for (std::size_t i = 0; i < design::Labels.size(); ++i)
-        if (design::Labels[i].name == name)
+    static const char *const labels[] = {"lblTitle",         "lblPlayerTurn", "lblTurn",
+                                         "lblWinner",        "lblRedScoreTitle", "lblScoreRed",
+                                         "lblGreenScoreTitle", "lblScoreGreen"};
+    for (std::size_t i = 0; i < std::size(labels); ++i)
+        if (name == labels[i])
             return static_cast<long>(i) + 1;
     return -1;
 }
 long Nubo::squareChild(int square) const
 {
-    return static_cast<long>(design::Labels.size() + design::Buttons.size()) + square;
+    return 8 + 2 + square;
 }
 long Nubo::sideChild(int side) const
 {
-    return squareChild(board::SquareCount) + side;
+    return squareChild(25) + side;
+}
+
+std::string lineName(int side, Model::Owner owner)
+{
+    const char *by = owner == Model::Red ? "drawn by RED" : owner == Model::Green ? "drawn by GREEN" : "not drawn";
+    // Dots are counted row, column from 1; the model's numbering gives them.
+    static const auto dots = [] {
+        std::map<int, std::pair<int, int>> ends; // side -> (dot, dot), dots from 0
+        int next = 1;
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 5; ++column)
+                ends[next++] = {row * 6 + column, row * 6 + column + 1};
+            if (row < 5)
+                for (int column = 0; column < 6; ++column)
+                    ends[next++] = {row * 6 + column, (row + 1) * 6 + column};
+        }
+        return ends;
+    }();
+    const auto [a, b] = dots.at(side);
+    return "Line between dots " + std::to_string(a / 6 + 1) + ", " + std::to_string(a % 6 + 1) + " and "
+        + std::to_string(b / 6 + 1) + ", " + std::to_string(b % 6 + 1) + ", " + by;
+}
+
+std::string boxName(int square, Model::Owner owner)
+{
+    const char *state = owner == Model::Red ? "filled by RED" : owner == Model::Green ? "filled by GREEN" : "open";
+    return "Box in row " + std::to_string((square - 1) / 5 + 1) + ", column " + std::to_string((square - 1) % 5 + 1)
+        + ", " + state;
 }
 
 int Nubo::Capture::count(const RECT &area, std::uint32_t color) const

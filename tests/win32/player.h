@@ -5,7 +5,8 @@
 // reads back what the window shows: its pixels, its rectangles, and what a
 // screen reader is told over MSAA.
 
-#include "form/design.h"
+#include "tests/model.h"
+#include "tests/pixels.h"
 
 #include <windows.h>
 #include <oleacc.h>
@@ -61,9 +62,10 @@ public:
     // WM_DPICHANGED as Windows sends it, the suggested frame in the
     // program's own memory; false if it could not be delivered.
     bool changeResolution(UINT dpi, const RECT &suggested);
-    // A design rectangle in the client area's pixels, and in the screen's.
-    RECT pixels(const design::Rect &rect) const;
-    POINT centreOf(const design::Rect &rect) const;
+    // A rectangle of the tests' own model (pixels at 96 dots per inch) in
+    // the client area's pixels at the window's resolution.
+    RECT pixels(const pixels::Rect &rect) const;
+    POINT centreOf(const pixels::Rect &rect) const;
 
     // The mouse messages of a click at a point of the client area, handled
     // before this returns.
@@ -108,6 +110,7 @@ public:
 private:
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
+    HWND knownButton_ = nullptr; // New Game of the controls last found
     UINT told_ = 0; // the resolution of the last WM_DPICHANGED, 0 for none
     mutable IAccessible *accessible_ = nullptr;
     mutable HWND accessibleOf_ = nullptr;
@@ -122,6 +125,10 @@ struct BoxSeen {
     HWND owner = nullptr;
 };
 BoxSeen readBox(HWND box);
+
+// What a screen reader is told of a line and a box, in the game's words.
+std::string lineName(int side, Model::Owner owner);
+std::string boxName(int square, Model::Owner owner);
 
 template <class A, class B>
 bool Checks::equal(const A &actual, const B &expected, const std::string &what)

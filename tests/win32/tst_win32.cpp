@@ -4,9 +4,6 @@
 
 #include "tests/win32/player.h"
 
-#include "form/design.h"
-#include "form/frmnubo.h"
-#include "form/narration.h"
 #include "rules/board.h"
 #include "tests/model.h"
 
@@ -45,12 +42,12 @@ int area(const RECT &r)
 std::string boardDifference(const Nubo &nubo, const Nubo::Capture &shot, const Model &model)
 {
     for (int s = 1; s <= 60; ++s)
-        if (shot.at(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(s)))) != colorOf(model.side[s]))
+        if (shot.at(nubo.centreOf(pixels::side(s))) != colorOf(model.side[s]))
             return "side " + std::to_string(s) + " shows the wrong colour";
     for (int q = 1; q <= 25; ++q)
-        if (shot.at(nubo.centreOf(design::squareRect(static_cast<std::int16_t>(q)))) != colorOf(model.square[q]))
+        if (shot.at(nubo.centreOf(pixels::square(q))) != colorOf(model.square[q]))
             return "square " + std::to_string(q) + " shows the wrong colour";
-    const RECT turn = nubo.pixels(design::Labels[2].rect);
+    const RECT turn = nubo.pixels(pixels::TurnBox);
     if (!model.over()) {
         const std::uint32_t wanted = model.redToMove ? RedColor : GreenColor;
         const std::uint32_t other = model.redToMove ? GreenColor : RedColor;
@@ -62,43 +59,50 @@ std::string boardDifference(const Nubo &nubo, const Nubo::Capture &shot, const M
     return {};
 }
 
-void checkBoard(const Nubo &nubo, const Model &model, const std::string &when)
+// What a reader hears that differs from the model; empty where all agree.
+std::string namesDifference(const Nubo &nubo, const Model &model)
 {
-    // The window paints once it has handled the move: wait for it.
+    std::vector<std::pair<std::string, std::string>> wanted; // the name heard, the one wanted
+    for (int s = 1; s <= 60; ++s)
+        wanted.emplace_back(nubo.accName(nubo.sideChild(s)), lineName(s, model.side[s]));
+    for (int q = 1; q <= 25; ++q)
+        wanted.emplace_back(nubo.accName(nubo.squareChild(q)), boxName(q, model.square[q]));
+    wanted.emplace_back(nubo.accName(nubo.labelChild("lblScoreRed")), "RED Score: " + std::to_string(model.redScore));
+    wanted.emplace_back(nubo.accName(nubo.labelChild("lblScoreGreen")),
+                        "GREEN Score: " + std::to_string(model.greenScore));
+    if (model.over()) {
+        wanted.emplace_back(nubo.accName(nubo.labelChild("lblWinner")),
+                            std::string("Winner: ") + (model.redScore > model.greenScore ? "RED" : "GREEN"));
+    } else {
+        wanted.emplace_back(nubo.accName(nubo.labelChild("lblTurn")), "Player Turn: " + shownName(model.mover()));
+        wanted.emplace_back(nubo.accName(nubo.labelChild("lblWinner")), std::string());
+    }
+    for (const auto &[heard, name] : wanted)
+        if (heard != name)
+            return "a reader hears \"" + heard + "\", wanted \"" + name + "\"";
+    return {};
+}
+
+// The board and what a reader hears of it against the model: true where
+// they agree, else one failure that names the first difference.
+bool checkBoard(const Nubo &nubo, const Model &model, const std::string &when)
+{
+    // The window paints once it has handled the move, and the screen shows
+    // it a moment later, mostly within milliseconds; the limit leaves room
+    // for a machine that other builds keep busy. A game stops at the first
+    // difference, so it reports within this limit.
     std::string difference;
     waitFor([&] {
         difference = boardDifference(nubo, nubo.capture(), model);
         return difference.empty();
     }, std::chrono::seconds(20));
-    checks.check(difference.empty(), when + ": " + difference);
-    if (!nubo.readerReachable())
-        return;
-
-    for (int s = 1; s <= 60; ++s)
-        checks.equal(nubo.accName(nubo.sideChild(s)),
-                     narration::sideName(static_cast<std::int16_t>(s), model.side[s] != Model::Nobody,
-                                         static_cast<toolkit::Color>(colorOf(model.side[s]))),
-                     when + ": what a reader hears of side " + std::to_string(s));
-    for (int q = 1; q <= 25; ++q)
-        checks.equal(nubo.accName(nubo.squareChild(q)),
-                     narration::squareName(static_cast<std::int16_t>(q), model.square[q] != Model::Nobody,
-                                           static_cast<toolkit::Color>(colorOf(model.square[q]))),
-                     when + ": what a reader hears of square " + std::to_string(q));
-    checks.equal(nubo.accName(nubo.labelChild("lblScoreRed")), "RED Score: " + std::to_string(model.redScore),
-                 when + ": RED's score");
-    checks.equal(nubo.accName(nubo.labelChild("lblScoreGreen")), "GREEN Score: " + std::to_string(model.greenScore),
-                 when + ": GREEN's score");
-    if (model.over()) {
-        const std::string winner = model.redScore > model.greenScore ? "RED" : "GREEN";
-        checks.equal(nubo.accName(nubo.labelChild("lblWinner")), "Winner: " + winner, when + ": the winner");
-    } else {
-        checks.equal(nubo.accName(nubo.labelChild("lblTurn")), "Player Turn: " + shownName(model.mover()),
-                     when + ": whose turn");
-        checks.equal(nubo.accName(nubo.labelChild("lblWinner")), std::string(), when + ": no winner yet");
-    }
+    if (difference.empty() && nubo.readerReachable())
+        difference = namesDifference(nubo, model);
+    return checks.check(difference.empty(), when + ": " + difference);
 }
 
-// The game as the model has it after these moves, played on the window.
+// The game as the model has it after these moves, played on the window; it
+// stops at the first move the window does not show as the model does.
 Model play(const Nubo &nubo, const std::vector<int> &moves, bool checkEach, const std::string &game)
 {
     Model model;
@@ -107,8 +111,8 @@ Model play(const Nubo &nubo, const std::vector<int> &moves, bool checkEach, cons
         nubo.clickSide(s);
         model.play(s);
         ++n;
-        if (checkEach)
-            checkBoard(nubo, model, game + ", move " + std::to_string(n) + " (side " + std::to_string(s) + ")");
+        if (checkEach && !checkBoard(nubo, model, game + ", move " + std::to_string(n) + " (side " + std::to_string(s) + ")"))
+            return model;
     }
     if (!checkEach)
         checkBoard(nubo, model, game + " after " + std::to_string(n) + " moves");
@@ -258,14 +262,20 @@ void layout()
     HWND newGame = nubo.button("New Game"), exitButton = nubo.button("Exit");
     checks.check(newGame && exitButton, "both push buttons");
     if (newGame && exitButton) {
-        for (const auto &[button, design] : {std::pair{newGame, design::Buttons[0]}, std::pair{exitButton, design::Buttons[1]}}) {
+        struct Placed {
+            HWND button;
+            pixels::Rect rect;
+            const char *name;
+        };
+        for (const Placed &placed : {Placed{newGame, pixels::NewGameButton, "cmdNewGame"},
+                                     Placed{exitButton, pixels::ExitButton, "cmdExit"}}) {
             RECT r{};
-            GetWindowRect(button, &r);
+            GetWindowRect(placed.button, &r);
             MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
-            const RECT w = nubo.pixels(design.rect);
-            checks.check(EqualRect(&r, &w), std::string(design.name) + " stands where designed");
-            checks.equal(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, long(BS_PUSHBUTTON),
-                         std::string(design.name) + " is a push button");
+            const RECT w = nubo.pixels(placed.rect);
+            checks.check(EqualRect(&r, &w), std::string(placed.name) + " stands where designed");
+            checks.equal(GetWindowLongW(placed.button, GWL_STYLE) & BS_TYPEMASK, long(BS_PUSHBUTTON),
+                         std::string(placed.name) + " is a push button");
         }
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
@@ -287,25 +297,45 @@ void layout()
     Nubo::Capture shot;
     waitFor([&] {
         shot = nubo.capture();
-        return shot.at(nubo.centreOf(design::dotRect(36))) == Blue;
+        return shot.at(nubo.centreOf(pixels::dot(36))) == Blue;
     });
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot)
-        if (!checks.equal(shot.at(nubo.centreOf(design::dotRect(dot))), Blue, "dot " + std::to_string(dot) + " is blue"))
+        if (!checks.equal(shot.at(nubo.centreOf(pixels::dot(dot))), Blue, "dot " + std::to_string(dot) + " is blue"))
             break;
-    const RECT dot = nubo.pixels(design::dotRect(1));
+    const RECT dot = nubo.pixels(pixels::dot(1));
     checks.equal(shot.at({dot.left, dot.top}), White, "a dot is round: its corner is white");
     Model fresh;
     checks.equal(boardDifference(nubo, shot, fresh), std::string(), "a fresh board");
-    const RECT turn = nubo.pixels(design::Labels[2].rect);
+    const RECT turn = nubo.pixels(pixels::TurnBox);
     checks.check(shot.count(turn, Black) > area(turn) / 2, "the turn box is black");
-    const design::LineDesign &line = design::TitleLine;
-    const int y = MulDiv(line.y1, static_cast<int>(dpi), 1440);
-    const int thickness = MulDiv(3, static_cast<int>(dpi), 96);
+    const int d = static_cast<int>(dpi);
+    const int y = MulDiv(pixels::TitleLineRow, d, 96);
+    const int thickness = MulDiv(pixels::TitleLineThickness, d, 96);
     int dark = 0;
     for (int dy = -thickness; dy <= thickness; ++dy)
-        dark += shot.at({MulDiv((line.x1 + line.x2) / 2, static_cast<int>(dpi), 1440), y + dy}) == Black;
+        dark += shot.at({MulDiv((pixels::TitleLineLeft + pixels::TitleLineRight) / 2, d, 96), y + dy}) == Black;
     checks.equal(dark, thickness, "the title line's thickness in pixels");
-    const RECT title0 = nubo.pixels(design::Labels[0].rect);
+    // The value boxes' borders are lines too, as thick as the resolution
+    // makes a pixel of the design: from the edge inwards, on the middle row
+    // of RED's score, beside the caption, in the system's frame colour on
+    // the box's white.
+    const int borderWanted = dpi == 96 ? 1 : dpi == 144 ? 2 : dpi == 192 ? 2 : 0;
+    const RECT score = nubo.pixels(pixels::RedScoreBox);
+    const int middle = (score.top + score.bottom) / 2;
+    int fromLeft = 0, fromRight = 0;
+    while (fromLeft < 10 && shot.at({score.left + fromLeft, middle}) != White)
+        ++fromLeft;
+    while (fromRight < 10 && shot.at({score.right - 1 - fromRight, middle}) != White)
+        ++fromRight;
+    if (borderWanted) {
+        checks.equal(fromLeft, borderWanted, "the border's width on the left at " + std::to_string(dpi) + " dots per inch");
+        checks.equal(fromRight, borderWanted, "the border's width on the right at " + std::to_string(dpi) + " dots per inch");
+    } else {
+        std::printf("NOT CHECKED: the border's width at %u dots per inch\n", dpi);
+    }
+    checks.check(shot.at({score.left - 1, middle}) == White && shot.at({score.right, middle}) == White,
+                 "the border lies inside the box's rectangle");
+    const RECT title0 = nubo.pixels(pixels::TitleLabel);
     checks.check(shot.count(title0, Blue) > 0, "the title is blue");
 
     for (const auto &[label, name] : !nubo.readerReachable() ? std::map<std::string, std::string>{} : std::map<std::string, std::string>{
@@ -319,25 +349,49 @@ void layout()
     // Clicks: an undrawn side takes them anywhere in its rectangle; a dot,
     // a gap or a square does not.
     Model model;
-    const RECT side1 = nubo.pixels(design::sideRect(1));
+    const RECT side1 = nubo.pixels(pixels::side(1));
     nubo.click({side1.left, side1.top}); // its top left corner, inside its dot's reach
     model.play(1);
     checkBoard(nubo, model, "a click in a side's corner");
-    nubo.click(nubo.centreOf(design::dotRect(8)));
-    nubo.click(nubo.centreOf(design::squareRect(1)));
-    const RECT square1 = nubo.pixels(design::squareRect(1));
+    nubo.click(nubo.centreOf(pixels::dot(8)));
+    nubo.click(nubo.centreOf(pixels::square(1)));
+    const RECT square1 = nubo.pixels(pixels::square(1));
     nubo.click({square1.left - 1, square1.top - 1}); // the gap between a square and its sides
-    nubo.click(nubo.centreOf(design::Labels[5].rect)); // RED's score
+    nubo.click(nubo.centreOf(pixels::RedScoreBox)); // RED's score
     checkBoard(nubo, model, "clicks beside the sides");
+    // A side ends where its rectangle does: the last pixel inside to the
+    // right and at the bottom takes a click, the first beyond takes none
+    // (a gap or a dot there).
+    struct EdgeClick {
+        int side;
+        bool right; // or the bottom
+        bool inside;
+    };
+    const EdgeClick edges[] = {
+        {4, true, false}, {4, false, false}, {4, true, true},  {5, false, true}, // horizontal sides
+        {9, true, false}, {9, false, false}, {9, true, true}, {10, false, true}, // vertical sides
+    };
+    for (const EdgeClick &edge : edges) {
+        const RECT r = nubo.pixels(pixels::side(edge.side));
+        const int x = edge.right ? (edge.inside ? r.right - 1 : r.right) : (r.left + r.right) / 2;
+        const int y = edge.right ? (r.top + r.bottom) / 2 : (edge.inside ? r.bottom - 1 : r.bottom);
+        nubo.click({x, y});
+        if (edge.inside)
+            model.play(edge.side);
+        if (!checkBoard(nubo, model,
+                        std::string(edge.inside ? "the last pixel inside" : "the first pixel beyond") + " side "
+                            + std::to_string(edge.side) + (edge.right ? "'s right edge" : "'s bottom edge")))
+            break;
+    }
     // A press on one side and a release on another is no click.
-    const LPARAM on2 = MAKELPARAM(nubo.centreOf(design::sideRect(2)).x, nubo.centreOf(design::sideRect(2)).y);
-    const LPARAM on3 = MAKELPARAM(nubo.centreOf(design::sideRect(3)).x, nubo.centreOf(design::sideRect(3)).y);
+    const LPARAM on2 = MAKELPARAM(nubo.centreOf(pixels::side(2)).x, nubo.centreOf(pixels::side(2)).y);
+    const LPARAM on3 = MAKELPARAM(nubo.centreOf(pixels::side(3)).x, nubo.centreOf(pixels::side(3)).y);
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, WM_LBUTTONDOWN, MK_LBUTTON, on2, SMTO_NORMAL, 30000, &result);
     SendMessageTimeoutW(window, WM_LBUTTONUP, 0, on3, SMTO_NORMAL, 30000, &result);
     checkBoard(nubo, model, "a press and a release on different sides");
     // The real mouse, through Windows' input.
-    nubo.mouseClick(nubo.centreOf(design::sideRect(60)));
+    nubo.mouseClick(nubo.centreOf(pixels::side(60)));
     model.play(60);
     checkBoard(nubo, model, "a click of the mouse on side 60");
 }
@@ -378,7 +432,7 @@ void commands()
         waitFor([&] { return !centred(nubo.window()); });
         HWND old = nubo.window();
         HWND oldButton = nubo.button("New Game");
-        nubo.mouseClick(nubo.centreOf(design::Buttons[0].rect));
+        nubo.mouseClick(nubo.centreOf(pixels::NewGameButton));
         checks.check(nubo.waitForNewWindow(), "New Game from the button builds new controls");
         checks.check(nubo.window() == old, "in the one window of the run");
         checks.check(!IsWindow(oldButton) || !IsWindowVisible(oldButton), "the old controls are gone");
@@ -402,17 +456,25 @@ void commands()
         for (int s : {1, 6, 7, 12})
             model.play(s);
         play(nubo, {1, 6, 7, 12}, false, "a box filled");
+        const std::string rulesTitle = "Rules of the Game", aboutTitle = "About Nubo";
+        const std::string rulesText =
+            "Players alternate turns.  For each turn, a player clicks in an empty space between two dots to "
+            "create a line between those two dots.  When a player completes a small box, the box is filled in "
+            "with that player's color.  When all 25 of the boxes are filled, the player who has completed the "
+            "greatest number of boxes is the winner.";
+        const std::string aboutText = "Nubo, this version of the classic game of dots and boxes, was written by "
+                                      "the Nubo team in October 2003.";
         struct Way {
             const char *how;
             std::function<void()> open;
             std::string_view title, text;
         };
         const Way ways[] = {
-            {"mnuRules", [&] { nubo.choose("mnuRules"); }, form::RulesTitle, form::RulesText},
-            {"Ctrl+R", [&] { nubo.keys({'R'}, VK_CONTROL); }, form::RulesTitle, form::RulesText},
-            {"Alt+H, Enter", [&] { nubo.keys({'H'}, VK_MENU); nubo.keys({VK_RETURN}); }, form::RulesTitle, form::RulesText},
-            {"mnuAbout", [&] { nubo.choose("mnuAbout"); }, form::AboutTitle, form::AboutText},
-            {"Ctrl+A", [&] { nubo.keys({'A'}, VK_CONTROL); }, form::AboutTitle, form::AboutText},
+            {"mnuRules", [&] { nubo.choose("mnuRules"); }, rulesTitle, rulesText},
+            {"Ctrl+R", [&] { nubo.keys({'R'}, VK_CONTROL); }, rulesTitle, rulesText},
+            {"Alt+H, Enter", [&] { nubo.keys({'H'}, VK_MENU); nubo.keys({VK_RETURN}); }, rulesTitle, rulesText},
+            {"mnuAbout", [&] { nubo.choose("mnuAbout"); }, aboutTitle, aboutText},
+            {"Ctrl+A", [&] { nubo.keys({'A'}, VK_CONTROL); }, aboutTitle, aboutText},
         };
         for (const Way &way : ways) {
             way.open();
@@ -430,9 +492,9 @@ void commands()
             checks.check(seen.owner == nubo.window() && !IsWindowEnabled(nubo.window()),
                          std::string(way.how) + ": modal to the game's window");
             // While it is open, the game takes nothing.
-            nubo.click(nubo.centreOf(design::sideRect(30)));
-            PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(nubo.centreOf(design::sideRect(31)).x, nubo.centreOf(design::sideRect(31)).y));
-            PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(nubo.centreOf(design::sideRect(31)).x, nubo.centreOf(design::sideRect(31)).y));
+            nubo.click(nubo.centreOf(pixels::side(30)));
+            PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(nubo.centreOf(pixels::side(31)).x, nubo.centreOf(pixels::side(31)).y));
+            PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(nubo.centreOf(pixels::side(31)).x, nubo.centreOf(pixels::side(31)).y));
             nubo.keys({'N'}, VK_CONTROL, box);
             nubo.keys({'A'}, VK_CONTROL, box);
             // Closed with a key too, so that the keys before reach it first.
@@ -446,7 +508,7 @@ void commands()
     // Exit, each way, in the middle of a game: status 0 at once. The close
     // button ends the program too.
     const std::pair<const char *, std::function<void(Nubo &)>> ends[] = {
-        {"the Exit button", [](Nubo &n) { n.mouseClick(n.centreOf(design::Buttons[1].rect)); }},
+        {"the Exit button", [](Nubo &n) { n.mouseClick(n.centreOf(pixels::ExitButton)); }},
         {"File > Exit", [](Nubo &n) { n.choose("mnuExit"); }},
         {"Ctrl+X", [](Nubo &n) { n.keys({'X'}, VK_CONTROL); }},
         {"the close button", [](Nubo &n) { PostMessageW(n.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
@@ -481,7 +543,14 @@ void badInput()
     waitFor([&] { return !IsIconic(nubo.window()); });
     checkBoard(nubo, model, "after minimise and restore");
     SetWindowPos(nubo.window(), nullptr, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    nubo.click(nubo.centreOf(design::sideRect(static_cast<std::int16_t>(moves[20]))));
+    // Wine unmaps a window wholly off the screen; the focus leaves it, and a
+    // moment later Wine cancels any press in progress (WM_CANCELMODE, which
+    // releases the capture) and hands the foreground to the desktop. A click
+    // sent before then could have its press cancelled, as a player's would:
+    // it waits for that. Windows keeps the window in the foreground.
+    if (underWine())
+        waitFor([&] { return GetForegroundWindow() != nubo.window(); }, std::chrono::seconds(5));
+    nubo.click(nubo.centreOf(pixels::side(moves[20])));
     model.play(moves[20]);
     SetWindowPos(nubo.window(), nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     checkBoard(nubo, model, "a move while the window was off the screen");
@@ -499,8 +568,8 @@ void badInput()
         RECT client{}, now{};
         GetClientRect(nubo.window(), &client);
         GetWindowRect(nubo.window(), &now);
-        checks.equal(client.right, MulDiv(6270, static_cast<int>(next), 1440), "the client area's width at " + at);
-        checks.equal(client.bottom, MulDiv(5190, static_cast<int>(next), 1440), "the client area's height at " + at);
+        checks.equal(client.right, MulDiv(pixels::ClientArea.width, static_cast<int>(next), 96), "the client area's width at " + at);
+        checks.equal(client.bottom, MulDiv(pixels::ClientArea.height, static_cast<int>(next), 96), "the client area's height at " + at);
         checks.check(now.left == suggested.left && now.top == suggested.top,
                      "the window stays where it was at " + at + ": " + std::to_string(now.left) + ", " + std::to_string(now.top));
         checkBoard(nubo, model, "the game at " + at);
@@ -525,7 +594,7 @@ void badInput()
     // and the old button, gone, starts no other.
     HWND oldButton = nubo.button("New Game");
     PostMessageW(oldButton, BM_CLICK, 0, 0);
-    const POINT on1 = nubo.centreOf(design::sideRect(1));
+    const POINT on1 = nubo.centreOf(pixels::side(1));
     PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on1.x, on1.y));
     PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(on1.x, on1.y));
     PostMessageW(oldButton, BM_CLICK, 0, 0);
@@ -546,7 +615,7 @@ void badInput()
     // click sent past the queue would meet a stray release in its middle.
     Model after = queued;
     after.play(5);
-    const POINT on5 = nubo.centreOf(design::sideRect(5));
+    const POINT on5 = nubo.centreOf(pixels::side(5));
     PostMessageW(nubo.window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(on5.x, on5.y));
     PostMessageW(nubo.window(), WM_LBUTTONUP, 0, MAKELPARAM(on5.x, on5.y));
     checkBoard(nubo, after, "a move after a heap of stray messages");
@@ -584,5 +653,7 @@ int wmain(int argc, wchar_t **argv)
         badInput();
     else
         checks.check(false, "a group of checks named " + narrow(group));
-    return checks.report();
+    const int status = checks.report();
+    CoUninitialize();
+    return status;
 }

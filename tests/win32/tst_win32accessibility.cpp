@@ -9,7 +9,6 @@
 
 #include "tests/win32/player.h"
 
-#include "form/design.h"
 #include "form/frmnubo.h"
 #include "rules/board.h"
 #include "tests/model.h"
@@ -202,11 +201,18 @@ bool contains(const std::vector<std::string> &list, const std::string &item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-POINT screenCentre(HWND window, const design::Rect &rect)
+// A rectangle of the tests' own model at the window's resolution.
+RECT scaled(HWND window, const pixels::Rect &rect)
 {
     const int dpi = static_cast<int>(GetDpiForWindow(window));
-    POINT p{MulDiv(rect.left, dpi, 1440) + MulDiv(rect.width, dpi, 1440) / 2,
-            MulDiv(rect.top, dpi, 1440) + MulDiv(rect.height, dpi, 1440) / 2};
+    const int left = MulDiv(rect.x, dpi, 96), top = MulDiv(rect.y, dpi, 96);
+    return {left, top, left + MulDiv(rect.width, dpi, 96), top + MulDiv(rect.height, dpi, 96)};
+}
+
+POINT screenCentre(HWND window, const pixels::Rect &rect)
+{
+    const RECT r = scaled(window, rect);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(window, &p);
     return p;
 }
@@ -214,14 +220,12 @@ POINT screenCentre(HWND window, const design::Rect &rect)
 // A player's click on a side: the mouse messages at its centre.
 void clickSide(HWND window, int side)
 {
-    POINT p = screenCentre(window, design::sideRect(static_cast<std::int16_t>(side)));
+    POINT p = screenCentre(window, pixels::side(side));
     ScreenToClient(window, &p);
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     pump();
 }
-
-std::string lineName(int side, Model::Owner owner);
 
 // Each line's child id, found by its name on a fresh board, as a reader
 // finds it; 0 where none has it.
@@ -241,34 +245,6 @@ HWND newGame(form::FrmNubo &form)
     HWND window = nullptr;
     pumpUntil([&] { return (window = gameWindow()) != nullptr; });
     return window;
-}
-
-std::string lineName(int side, Model::Owner owner)
-{
-    const char *by = owner == Model::Red ? "drawn by RED" : owner == Model::Green ? "drawn by GREEN" : "not drawn";
-    // Dots are counted row, column from 1; the model's numbering gives them.
-    static const auto dots = [] {
-        std::map<int, std::pair<int, int>> ends; // side -> (dot, dot), dots from 0
-        int next = 1;
-        for (int row = 0; row < 6; ++row) {
-            for (int column = 0; column < 5; ++column)
-                ends[next++] = {row * 6 + column, row * 6 + column + 1};
-            if (row < 5)
-                for (int column = 0; column < 6; ++column)
-                    ends[next++] = {row * 6 + column, (row + 1) * 6 + column};
-        }
-        return ends;
-    }();
-    const auto [a, b] = dots.at(side);
-    return "Line between dots " + std::to_string(a / 6 + 1) + ", " + std::to_string(a % 6 + 1) + " and "
-        + std::to_string(b / 6 + 1) + ", " + std::to_string(b % 6 + 1) + ", " + by;
-}
-
-std::string boxName(int square, Model::Owner owner)
-{
-    const char *state = owner == Model::Red ? "filled by RED" : owner == Model::Green ? "filled by GREEN" : "open";
-    return "Box in row " + std::to_string((square - 1) / 5 + 1) + ", column " + std::to_string((square - 1) % 5 + 1)
-        + ", " + state;
 }
 
 // Every child a reader meets is named for what it shows, with its role
@@ -349,31 +325,52 @@ void everythingIsNamed(form::FrmNubo &form)
     }
     checks.equal(met, count, "children met navigating from the first");
 
-    // Hit tests at a line's, a box's and a button's pixels find them.
+    // Hit tests at a line's, a box's and a button's pixels find them, up to
+    // the last pixel inside to the right and at the bottom.
     struct Hit {
-        design::Rect rect;
+        pixels::Rect rect;
         std::string name;
     };
     const Hit hits[] = {
-        {design::sideRect(1), "Line between dots 1, 1 and 1, 2, not drawn"},
-        {design::sideRect(60), "Line between dots 6, 5 and 6, 6, not drawn"},
-        {design::squareRect(13), "Box in row 3, column 3, open"},
-        {design::Buttons[1].rect, "Exit"},
-        {design::Labels[5].rect, "RED Score: 0"},
+        {pixels::side(1), "Line between dots 1, 1 and 1, 2, not drawn"},
+        {pixels::side(60), "Line between dots 6, 5 and 6, 6, not drawn"},
+        {pixels::square(13), "Box in row 3, column 3, open"},
+        {pixels::ExitButton, "Exit"},
+        {pixels::RedScoreBox, "RED Score: 0"},
     };
-    for (const Hit &hit : hits) {
-        const POINT p = screenCentre(window, hit.rect);
+    auto hitTest = [&](POINT p) {
         VARIANT found;
         VariantInit(&found);
         const HRESULT r = reader.client->accHitTest(p.x, p.y, &found);
-        checks.check(r == S_OK && found.vt == VT_I4 && reader.name(found.lVal) == hit.name,
-                     "a hit test finds \"" + hit.name + "\"");
+        std::string name = "(nothing)";
+        if (r == S_OK && found.vt == VT_I4)
+            name = reader.name(found.lVal);
+        else if (r == S_OK && found.vt == VT_DISPATCH && found.pdispVal) {
+            IAccessible *own = nullptr;
+            if (SUCCEEDED(found.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&own)))) {
+                BSTR text = nullptr;
+                if (SUCCEEDED(own->get_accName(childId(CHILDID_SELF), &text)))
+                    name = bstr(text);
+                own->Release();
+            }
+        }
         VariantClear(&found);
+        return name;
+    };
+    for (const Hit &hit : hits) {
+        const POINT p = screenCentre(window, hit.rect);
+        checks.equal(hitTest(p), hit.name, "a hit test at the middle of \"" + hit.name + "\"");
+        RECT r = scaled(window, hit.rect);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&r), 2);
+        checks.equal(hitTest({r.right - 1, p.y}), hit.name, "a hit test at the right edge of \"" + hit.name + "\"");
+        checks.equal(hitTest({p.x, r.bottom - 1}), hit.name, "a hit test at the bottom edge of \"" + hit.name + "\"");
+        checks.check(hitTest({r.right, p.y}) != hit.name && hitTest({p.x, r.bottom}) != hit.name,
+                     "a hit test beyond the right and bottom edges misses \"" + hit.name + "\"");
         // And the place a reader is told holds that point.
         const long id = reader.find(hit.name);
         long left = 0, top = 0, width = 0, height = 0;
         checks.check(SUCCEEDED(reader.client->accLocation(&left, &top, &width, &height, childId(id)))
-                         && p.x >= left && p.x < left + width && p.y >= top && p.y < top + height,
+                         && left == r.left && top == r.top && width == r.right - r.left && height == r.bottom - r.top,
                      "\"" + hit.name + "\" is located where it shows");
     }
 }
@@ -502,7 +499,7 @@ void newGameLeavesNothingStale(form::FrmNubo &form)
     checks.check(side20 != 0, "line 20 is found by its name");
     Listening listening;
     // New Game from its button, as a reader presses it.
-    const long newGameButton = static_cast<long>(design::Labels.size()) + 1;
+    const long newGameButton = 8 + 1; // after the eight labels
     checks.check(SUCCEEDED(stale->accDoDefaultAction(childId(newGameButton))), "a reader presses New Game");
     checks.check(pumpUntil([] { return contains(heard.alerts, "New game. RED to move."); }),
                  "a reader hears \"New game. RED to move.\"");
@@ -617,16 +614,8 @@ void menus()
     }
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t **argv)
+int run(const std::wstring &group)
 {
-    if (argc < 2) {
-        std::printf("usage: tst_win32accessibility reader|menus\n");
-        return 2;
-    }
-    OleInitialize(nullptr);
-    const std::wstring group = argv[1];
     win32ui::Win32WindowSystem system(GetModuleHandleW(nullptr));
     windowSystem = &system;
     form::FrmNubo form(system);
@@ -658,4 +647,18 @@ int wmain(int argc, wchar_t **argv)
         checks.check(false, "a group of checks named " + narrow(group));
     }
     return checks.report();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2) {
+        std::printf("usage: tst_win32accessibility reader|menus\n");
+        return 2;
+    }
+    OleInitialize(nullptr);
+    const int status = run(argv[1]);
+    OleUninitialize(); // the game, its window and every object of it are gone
+    return status;
 }
