@@ -151,6 +151,12 @@ void LoadedWindow::buildControls()
     announcer = new Announcer(clientArea_);
     // The first button in tab order has the focus.
     setFocusProxy(buttons_.front());
+    // A window still shown (on Wayland, at New Game) shows its new controls
+    // at once, laid out.
+    if (isVisible()) {
+        clientArea_->show();
+        centring_->activate();
+    }
 }
 
 void LoadedWindow::takeDownControls()

@@ -46,9 +46,13 @@ GameControls QtWindowSystem::load(form::FrmNubo &form)
     }
     connectHandlers(*window_, form);
     loaded_ = true;
-    window_->adjustSize();
-    // Centred on the screen at every load, wherever the last one stood.
-    qtui::centreOnScreen(*window_);
+    // Sized and centred on the screen at every load, wherever the last one
+    // stood; a window still shown (on Wayland) keeps the size and place the
+    // compositor gave it.
+    if (!window_->isVisible()) {
+        window_->adjustSize();
+        qtui::centreOnScreen(*window_);
+    }
     return window_->gameControls();
 }
 
@@ -57,11 +61,13 @@ void QtWindowSystem::unload()
     if (!loaded_)
         return;
     loaded_ = false;
-    // On Wayland the compositor places every window it maps itself; a game
-    // the player had maximised or made full screen stays so at least.
-    if (nubo::onWayland())
-        statesToKeep_ = window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    window_->hide();
+    // On Wayland the window stays mapped while its controls are built again,
+    // where the compositor placed it and in the state it has (maximised, full
+    // screen): Qt 6.4 answers the compositor's "frame done" on a thread of its
+    // own, and hiding a window destroys its callback, at times while the
+    // answer runs, which ends the program.
+    if (!nubo::onWayland())
+        window_->hide();
     disconnectControls();
     window_->takeDownControls();
 }
@@ -75,10 +81,6 @@ void QtWindowSystem::disconnectControls()
 void QtWindowSystem::show()
 {
     LoadedWindow &window = loaded();
-    if (statesToKeep_) {
-        window.setWindowState(statesToKeep_);
-        statesToKeep_ = {};
-    }
     window.show();
     // The first button in tab order has the focus, also where the window
     // shown again last had it elsewhere.

@@ -45,6 +45,5 @@ private:
     std::unique_ptr<LoadedWindow> window_;
     form::FrmNubo *form_ = nullptr;
     bool loaded_ = false;
-    Qt::WindowStates statesToKeep_;
     bool shownInThisEvent_ = false;
 };
