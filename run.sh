@@ -4,6 +4,9 @@
 #                 builds with the sanitizers and runs every test again, then
 #                 cross-builds the Windows program and its tests with MinGW-w64
 #                 and runs those under Wine.
+# Run by a user, it installs the packages with sudo where the user may; run
+# with sudo, only the packages are installed as root, and the rest is the
+# user's who ran sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,6 +38,9 @@ missing() {
     done
 }
 
+# install <package>...: installs what is missing, as root: itself when run as
+# root, through sudo when the user may use it (asked for a password on a
+# terminal); otherwise it prints the line to run as root and stops.
 install() {
     if ! command -v dpkg-query >/dev/null; then
         echo "run.sh: this is not a Debian system; install by hand: $*" >&2
@@ -45,7 +51,7 @@ install() {
     [ ${#need[@]} -eq 0 ] && return 0
     local as=()
     if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null; then
+        if command -v sudo >/dev/null && { sudo -n true 2>/dev/null || { [ -t 0 ] && sudo -v; }; }; then
             as=(sudo)
         else
             echo "run.sh: these packages are missing; as root, run:" >&2
@@ -58,7 +64,39 @@ install() {
     "${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 }
 
+# Under sudo only the packages are root's business: the build, the tests and
+# the game are the user's who ran sudo, so that their next run without sudo
+# can use the same build. (Where that user may not write, as in a tree root
+# checked out, everything stays root's.)
+as_invoking_user() { # as_invoking_user <command>...: replaces this script
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] &&
+        runuser -u "$SUDO_USER" -- test -w . 2>/dev/null; then
+        echo "run.sh: the packages are in; going on as $SUDO_USER"
+        # The user's own runtime directory, which sudo does not pass on.
+        local runtime=/run/user/$(id -u "$SUDO_USER") environment=()
+        [ -d "$runtime" ] && environment=(XDG_RUNTIME_DIR="$runtime")
+        exec runuser -u "$SUDO_USER" -- env "${environment[@]}" "$@"
+    fi
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# writable <dir>...: stops, saying how to recover, where an earlier run as
+# another user (root, under sudo) left files this user cannot change. (The
+# manifest a `sudo cmake --install` writes is root's, and in no build's way.)
+writable() {
+    local dir foreign
+    [ "$(id -u)" -eq 0 ] && return 0
+    for dir in "$@"; do
+        [ -e "$dir" ] || continue
+        foreign=$(find "$dir" ! -type l ! -writable ! -name 'install_manifest*.txt' -print -quit 2>/dev/null)
+        if [ -n "$foreign" ]; then
+            echo "run.sh: $dir/ belongs to $(stat -c %U "$foreign") (left by an earlier run as that user)," \
+                "so this build cannot use it; remove it with: sudo rm -rf $dir" >&2
+            exit 1
+        fi
+    done
+}
 
 build() { # build <dir> <cmake options>...
     local dir=$1
@@ -67,15 +105,19 @@ build() { # build <dir> <cmake options>...
     cmake --build "$dir" --parallel "$jobs" ${target:+--target "$target"}
 }
 
-case "${1:-}" in
-play)
+run_play() {
     install "${play_packages[@]}"
+    as_invoking_user ./run.sh play
+    writable build
     # Just the game: no tests, no benchmark.
     target=nubo build build -DBUILD_TESTING=OFF
     exec build/qt/nubo
-    ;;
-test)
+}
+
+run_test() {
     install "${test_packages[@]}"
+    as_invoking_user ./run.sh test
+    writable build build-sanitize build-windows
     build build -DNUBO_WERROR=ON -DBUILD_TESTING=ON -DNUBO_BENCHMARK=ON
     ctest --test-dir build --output-on-failure --parallel "$jobs"
     # The whole suite once more under AddressSanitizer, LeakSanitizer and
@@ -87,7 +129,10 @@ test)
     # The Windows program and its tests, cross-built and run under Wine.
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DNUBO_WERROR=ON -DBUILD_TESTING=ON
     ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
-    ;;
+}
+
+case "${1:-}" in
+play | test) "run_$1" ;;
 *)
     echo "usage: ./run.sh play | ./run.sh test" >&2
     exit 2

@@ -1,8 +1,72 @@
-# What a Windows player downloads: `cpack -G ZIP` in the Windows build makes
-# nubo-VERSION-windows-x86_64.zip with the program, the README and the
-# licence. The Debian package below is for Linux alone.
+# The release's date, as the AppStream file and the changelog give it, and
+# its midnight in seconds, for the packages' time stamps.
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" nubo_date "${NUBO_RELEASE_DATE}")
+set(year ${CMAKE_MATCH_1})
+math(EXPR month "${CMAKE_MATCH_2}")
+math(EXPR day "${CMAKE_MATCH_3}")
+# Days since 1970-01-01 (Hinnant's days from civil, for years after 0).
+set(y ${year})
+if(month LESS 3)
+    math(EXPR y "${y} - 1")
+    math(EXPR shifted "${month} + 9")
+else()
+    math(EXPR shifted "${month} - 3")
+endif()
+math(EXPR era "${y} / 400")
+math(EXPR year_of_era "${y} - ${era} * 400")
+math(EXPR day_of_year "(153 * ${shifted} + 2) / 5 + ${day} - 1")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+math(EXPR nubo_release_days "${era} * 146097 + ${day_of_era} - 719468")
+# The release's midnight, UTC: the time stamp of every file in the packages
+# unless the caller sets SOURCE_DATE_EPOCH.
+math(EXPR NUBO_RELEASE_EPOCH "${nubo_release_days} * 86400")
+# 1970-01-01 was a Thursday; 0 is Sunday.
+math(EXPR weekday "(${nubo_release_days} + 4) % 7")
+math(EXPR index "${month} - 1")
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET weekdays ${weekday} weekday)
+list(GET months ${index} month)
+if(day LESS 10)
+    set(day "0${day}")
+endif()
+set(NUBO_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 00:00:00 +0000")
+
+# After cpack made a package (cmake/cpack-after.cmake.in): the ZIP written
+# again so that it is the same from every build, and SHA256SUMS beside it.
+# The ZIP is written by cmake/zip-tree.py, with Python 3.
+set(NUBO_PYTHON3 "")
 if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+    find_package(Python3 COMPONENTS Interpreter QUIET)
+    set(NUBO_PYTHON3 "${Python3_EXECUTABLE}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-after.cmake.in ${PROJECT_BINARY_DIR}/cpack-after.cmake @ONLY)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-after.cmake)
+# Checks and settings at `cpack` time, for each package.
+set(NUBO_PACKAGED_BINDIR "${CMAKE_INSTALL_BINDIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-checks.cmake.in ${PROJECT_BINARY_DIR}/cpack-checks.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-checks.cmake)
+
+# What a Windows player downloads: `cpack -G ZIP` in the Windows build makes
+# nubo-VERSION-windows-x86_64.zip with the program, the players' README, the
+# licence and the notices of the runtime compiled into the program, as
+# Windows text files (CRLF). The Debian package below is for Linux alone.
+if(WIN32)
+    set(NUBO_README_PROBLEMS "")
+    if(NUBO_BUGTRACKER_URL)
+        set(NUBO_README_PROBLEMS "\nReporting a problem\n-------------------\n\nPlease tell us at ${NUBO_BUGTRACKER_URL}\n")
+    endif()
+    set(nubo_zip ${PROJECT_BINARY_DIR}/zip)
+    configure_file(${PROJECT_SOURCE_DIR}/win32/package/README.txt.in ${nubo_zip}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${nubo_zip}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    # What a static program of this build holds besides the game: MinGW-w64's
+    # start-up code, number conversion and formatted output, winpthreads and
+    # GCC's runtime (a link map names them).
+    configure_file(${PROJECT_SOURCE_DIR}/win32/package/NOTICES.txt ${nubo_zip}/NOTICES.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${nubo_zip}/README.txt ${nubo_zip}/LICENSE.txt ${nubo_zip}/NOTICES.txt DESTINATION .)
+    # The same source makes the same program file: no link time in its header
+    # (its checksum then follows from its bytes alone).
+    target_link_options(nubo PRIVATE LINKER:--no-insert-timestamp)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_NAME nubo)
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -67,37 +131,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/debi
 
 # The changelog, in Debian's format: one entry, the release, dated as the
 # AppStream file dates it.
-string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" nubo_date "${NUBO_RELEASE_DATE}")
-set(year ${CMAKE_MATCH_1})
-math(EXPR month "${CMAKE_MATCH_2}")
-math(EXPR day "${CMAKE_MATCH_3}")
-# Days since 1970-01-01 (Hinnant's days from civil, for years after 0).
-set(y ${year})
-if(month LESS 3)
-    math(EXPR y "${y} - 1")
-    math(EXPR shifted "${month} + 9")
-else()
-    math(EXPR shifted "${month} - 3")
-endif()
-math(EXPR era "${y} / 400")
-math(EXPR year_of_era "${y} - ${era} * 400")
-math(EXPR day_of_year "(153 * ${shifted} + 2) / 5 + ${day} - 1")
-math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-math(EXPR nubo_release_days "${era} * 146097 + ${day_of_era} - 719468")
-# The release's midnight, UTC: the time stamp of every file in the package
-# unless the caller sets SOURCE_DATE_EPOCH.
-math(EXPR NUBO_RELEASE_EPOCH "${nubo_release_days} * 86400")
-# 1970-01-01 was a Thursday; 0 is Sunday.
-math(EXPR weekday "(${nubo_release_days} + 4) % 7")
-math(EXPR index "${month} - 1")
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET weekdays ${weekday} weekday)
-list(GET months ${index} month)
-if(day LESS 10)
-    set(day "0${day}")
-endif()
-set(NUBO_CHANGELOG_DATE "${weekday}, ${day} ${month} ${year} 00:00:00 +0000")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
 find_program(NUBO_GZIP gzip)
 mark_as_advanced(NUBO_GZIP)
@@ -166,8 +199,4 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:2) | fonts-liberation2,
 # Debian 12's Qt does not bring its Wayland plugin, without which a Wayland
 # session runs the game through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-# Checks at `cpack` time that the build was configured for Debian's layout.
-set(NUBO_PACKAGED_BINDIR "${CMAKE_INSTALL_BINDIR}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-checks.cmake.in ${PROJECT_BINARY_DIR}/cpack-checks.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-checks.cmake)
 include(CPack)

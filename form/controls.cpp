@@ -1,6 +1,7 @@
 #include "form/controls.h"
 
 #include "form/labelchanges.h"
+#include "form/layout.h"
 #include "form/narration.h"
 
 namespace form {
@@ -71,6 +72,18 @@ std::string LabelModel::oneLine() const
     return text;
 }
 
+void Controls::applyDesign(LabelModel &label, const design::LabelDesign &row)
+{
+    label.setCaption(std::string(row.caption));
+    if (row.foreColor)
+        label.setForeColor(*row.foreColor);
+    if (row.backColor) {
+        label.setBackColor(*row.backColor);
+        label.setBackStyle(toolkit::Opaque);
+    }
+    label.setBorder(row.border);
+}
+
 std::string Controls::elementName(const char *array, std::int16_t index)
 {
     return std::string(array) + "(" + std::to_string(index) + ")";
@@ -107,6 +120,20 @@ GameControls Controls::gameControls()
             label("lblScoreRed"),
             label("lblScoreGreen"),
             label("lblWinner")};
+}
+
+bool Controls::readable(const LabelModel &label) const
+{
+    return label.visible() && (placeOf(label).part != Place::Label || !label.caption().empty());
+}
+
+std::optional<std::size_t> Controls::labelAt(int x, int y, int dpi) const
+{
+    // The design lists them back to front.
+    for (std::size_t i = labels_.size(); i-- > 0;)
+        if (readable(*labels_[i]) && layout::pixels(design::Labels[i].rect, dpi).contains(x, y))
+            return i;
+    return std::nullopt;
 }
 
 std::string Controls::readerName(const LabelModel &label) const

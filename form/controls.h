@@ -85,7 +85,7 @@ public:
     {
         for (const design::LabelDesign &row : design::Labels) {
             LabelModel &label = make(std::string(row.name), row.rect, std::optional<design::Font>(row.font));
-            design::applyDesign(label, row);
+            applyDesign(label, row);
             labels_.push_back(&label);
         }
     }
@@ -121,12 +121,22 @@ public:
     // What the rules read and write.
     GameControls gameControls();
 
+    // Whether a reader finds anything to read in a label: not in one hidden,
+    // nor in a label around the board with no caption, as the winner's
+    // until the end.
+    bool readable(const LabelModel &label) const;
+    // The front-most readable label around the board whose rectangle holds
+    // a point of the client area, in pixels at dpi; none where no label does.
+    std::optional<std::size_t> labelAt(int x, int y, int dpi) const;
+
     // What a review of the window reads for a label: a line or a box by its
     // place and state, a caption on one line, a value after the caption of
     // the label that says what it is ("RED Score: 0").
     std::string readerName(const LabelModel &label) const;
 
 private:
+    // The label's state before the Load event runs.
+    static void applyDesign(LabelModel &label, const design::LabelDesign &row);
     static std::string elementName(const char *array, std::int16_t index);
 
     std::vector<LabelModel *> labels_;

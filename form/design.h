@@ -70,21 +70,6 @@ inline constexpr std::array Labels{
     LabelDesign{"lblScoreGreen", {780, 4455, 1215, 495}, "0", 0x000000, 0xFFFFFF, true, {Face::SansSerif, 15}},
 };
 
-// Gives a front end's label its designed caption, colours and border: its
-// state before the Load event runs.
-template <class Label>
-void applyDesign(Label &label, const LabelDesign &design)
-{
-    label.setCaption(std::string(design.caption));
-    if (design.foreColor)
-        label.setForeColor(*design.foreColor);
-    if (design.backColor) {
-        label.setBackColor(*design.backColor);
-        label.setBackStyle(toolkit::Opaque);
-    }
-    label.setBorder(design.border);
-}
-
 // The line under the title, in front of it.
 struct LineDesign {
     int x1, y1, x2, y2; // twips

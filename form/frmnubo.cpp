@@ -50,6 +50,17 @@ FrmNubo::Handler FrmNubo::clickHandler(std::string_view control)
     return nullptr;
 }
 
+void FrmNubo::clickOnSide(std::int16_t index)
+{
+    deliver([this, index] { sideClicked(index); });
+}
+
+void FrmNubo::clickOn(std::string_view control)
+{
+    if (const Handler handler = clickHandler(control))
+        deliver(handler);
+}
+
 void FrmNubo::Load()
 {
     if (isLoaded())

@@ -54,6 +54,12 @@ public:
     using Handler = void (FrmNubo::*)();
     static Handler clickHandler(std::string_view control);
 
+    // The player's input as a front end hears it: a click on a side, and a
+    // click on a button or menu item by its design name (nothing for one
+    // without a handler), delivered.
+    void clickOnSide(std::int16_t index);
+    void clickOn(std::string_view control);
+
     // Every event reaches its handler through here, none while a box is
     // open or once the run has ended. Nothing in the game catches an error,
     // so whatever a handler lets out is said on standard error and in a box,

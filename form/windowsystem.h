@@ -15,27 +15,14 @@ namespace form {
 
 class FrmNubo;
 
-// The controls the rules read and write: a loaded window's two board arrays
-// and its labels found by their design names.
-template <class LoadedWindow>
-GameControls gameControlsOf(toolkit::LabelArray &lblSide, toolkit::LabelArray &lblSquare, const LoadedWindow &window)
-{
-    return {lblSide,
-            lblSquare,
-            window.label("lblTurn"),
-            window.label("lblPlayerTurn"),
-            window.label("lblScoreRed"),
-            window.label("lblScoreGreen"),
-            window.label("lblWinner")};
-}
-
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
-    // Builds every control afresh from the design in the window, hidden,
-    // each control's events handed to the form's handlers through its
-    // deliver(); returns the controls the rules read and write.
+    // Builds every control afresh from the design in the window, hidden
+    // (form::Controls builds the labels' state), each control's input handed
+    // to the form's clickOnSide() and clickOn(); returns the controls the
+    // rules read and write (form::Controls::gameControls()).
     virtual GameControls load(FrmNubo &form) = 0;
     // Hides the window at once and destroys every control, at the latest
     // once the event being handled returns (the handler that unloads may

@@ -64,7 +64,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (placeOf(label()).part != form::Place::Side && placeOf(label()).part != form::Place::Square && label().shownText().isEmpty())
+        const auto *window = qobject_cast<const LoadedWindow *>(label().window());
+        if (window && !window->controls().readable(label()))
             state.invisible = true;
         return state;
     }

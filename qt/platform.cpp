@@ -33,6 +33,28 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+std::string displayOf(const std::string &plugin, const std::vector<std::string> &arguments)
+{
+    const auto named = [](const char *kind, const char *display, const char *from) {
+        return std::string("the ") + kind + " \"" + display + "\" (" + from + ")";
+    };
+    if (plugin == "xcb") {
+        // Qt's -display, else DISPLAY.
+        for (std::size_t i = arguments.size(); i-- > 2;)
+            if (arguments[i - 1] == "-display" || arguments[i - 1] == "--display")
+                return named("X display", arguments[i].c_str(), "-display");
+        if (isSet("DISPLAY"))
+            return named("X display", std::getenv("DISPLAY"), "DISPLAY");
+        return "the X display (DISPLAY is not set)";
+    }
+    if (plugin.rfind("wayland", 0) == 0) {
+        if (isSet("WAYLAND_DISPLAY"))
+            return named("Wayland display", std::getenv("WAYLAND_DISPLAY"), "WAYLAND_DISPLAY");
+        return named("Wayland display", "wayland-0", "WAYLAND_DISPLAY is not set");
+    }
+    return "the platform \"" + plugin + "\"";
+}
+
 int reportNoWindowSystem()
 {
     std::fputs("nubo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);

@@ -2,6 +2,7 @@
 
 #include "form/design.h"
 #include "form/frmnubo.h"
+#include "form/menus.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
 #include "qt/platform.h"
@@ -103,19 +104,13 @@ void QtWindowSystem::show()
 void QtWindowSystem::connectHandlers(LoadedWindow &window, form::FrmNubo &form)
 {
     for (std::int16_t index = 1; index <= board::SideCount; ++index)
-        connect(&window.side(index), &LabelControl::clicked, this,
-                [&form, index] { form.deliver([&form, index] { form.sideClicked(index); }); });
-    // Every handler runs through the form's delivery, also those that end
-    // the program or only show a box.
-    auto handle = [&form](std::string_view control) {
-        return [&form, handler = form::FrmNubo::clickHandler(control)] { form.deliver(handler); };
-    };
+        connect(&window.side(index), &LabelControl::clicked, this, [&form, index] { form.clickOnSide(index); });
     for (std::size_t i = 0; i < design::Buttons.size(); ++i)
-        connect(window.buttons()[i], &QPushButton::clicked, this, handle(design::Buttons[i].name));
-    for (const design::MenuDesign &menu : design::Menus)
-        for (const design::MenuItemDesign &item : menu.items)
-            if (form::FrmNubo::clickHandler(item.name))
-                connect(&window.menuItem(item.name), &QAction::triggered, this, handle(item.name));
+        connect(window.buttons()[i], &QPushButton::clicked, this,
+                [&form, name = design::Buttons[i].name] { form.clickOn(name); });
+    for (const menus::Item &item : menus::items())
+        if (!item.separator)
+            connect(&window.menuItem(item.name), &QAction::triggered, this, [&form, name = item.name] { form.clickOn(name); });
 }
 
 void QtWindowSystem::msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed)

@@ -1,195 +1,163 @@
 #include "qt/silentbus.h"
 
-#include <QGuiApplication>
-#include <QtGlobal>
+#include <QtGui/qtguiglobal.h>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define NUBO_ASKS_THE_BUSES
+#include <dbus/dbus.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #if defined(NUBO_HAVE_XCB) && QT_CONFIG(xcb)
 #define NUBO_READS_THE_DISPLAY
 #include <xcb/xcb.h>
-
-#include <memory>
 #endif
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <dbus/dbus.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
-#include <string_view>
 #endif
 
 namespace nubo {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#if defined(NUBO_ASKS_THE_BUSES)
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Long enough for any bus that works, even on a machine under load; short
-// enough that a silent one only delays the window.
+// For every bus together: long enough for any bus that works, even on a
+// machine under load; short enough that a silent one only delays the window.
 constexpr std::chrono::milliseconds Patience{3000};
 
-enum class Greeting { Answered, Silent, Unreachable };
+// What the asking process tells the program, one letter as each is settled:
+// the session bus answered (or is none to ask), then every accessibility bus
+// Qt would connect to answered (or there is none).
+constexpr char SessionSettled = 's';
+constexpr char AccessibilitySettled = 'a';
 
-// One "unix:" address's socket: a path, or a name in the abstract namespace.
-bool socketAddress(std::string_view address, sockaddr_un &where, socklen_t &length)
+// Where the buses are named, read before anything is asked.
+struct Buses {
+    std::string session;       // empty: none that Qt would find
+    std::string accessibility; // AT_SPI_BUS_ADDRESS, which overrides every other way
+    std::string display;       // the X server Qt would open, where Qt may run on X11
+    bool x11 = false;
+};
+
+std::string variable(const char *name)
 {
-    if (address.substr(0, 5) != "unix:")
-        return false;
-    address.remove_prefix(5);
-    where = {};
-    where.sun_family = AF_UNIX;
-    while (!address.empty()) {
-        const std::string_view pair = address.substr(0, address.find(','));
-        address.remove_prefix(std::min(address.size(), pair.size() + 1));
-        const bool abstract = pair.substr(0, 9) == "abstract=";
-        if (pair.substr(0, 5) != "path=" && !abstract)
-            continue;
-        const std::string_view name = pair.substr(abstract ? 9 : 5);
-        if (name.empty() || name.size() + 1 > sizeof where.sun_path || name.find('%') != name.npos)
-            return false; // escaped or too long: not ours to judge
-        std::memcpy(where.sun_path + (abstract ? 1 : 0), name.data(), name.size());
-        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + 1);
-        return true;
-    }
-    return false;
+    const char *value = std::getenv(name);
+    return value ? value : "";
 }
 
-bool waitFor(int socket, short events, Clock::time_point deadline)
+// The value after a Qt option (-name or --name) on the command line; the
+// last one counts, as in Qt.
+const char *option(int argc, char *argv[], const char *name)
 {
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd watched{socket, events, 0};
-        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-        if (ready > 0)
-            return true;
-        if (ready == 0)
-            return false;
+    const char *value = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char *argument = argv[i];
+        if (argument[0] == '-' && argument[1] == '-')
+            ++argument;
+        if (argument[0] == '-' && std::strcmp(argument + 1, name) == 0)
+            value = argv[i + 1];
     }
+    return value;
 }
 
-// Connects and opens the bus's authentication as every client does; any
-// reply at all (OK, REJECTED, ERROR) is an answer.
-Greeting greet(const sockaddr_un &where, socklen_t length)
+Buses namedBuses(int argc, char *argv[])
 {
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return Greeting::Unreachable;
-    const Clock::time_point deadline = Clock::now() + Patience;
-    if (::connect(socket, reinterpret_cast<const sockaddr *>(&where), length) != 0) {
-        // A full queue of connections waiting to be taken would hold the
-        // bus library's own connect just as long.
-        const Greeting result = errno == EAGAIN || errno == EINPROGRESS ? Greeting::Silent : Greeting::Unreachable;
-        ::close(socket);
-        return result;
+    Buses buses;
+    buses.session = variable("DBUS_SESSION_BUS_ADDRESS");
+    if (buses.session.empty()) {
+        // Unset, the bus library looks for the user's bus in the runtime
+        // directory.
+        const std::string runtime = variable("XDG_RUNTIME_DIR");
+        struct stat status {};
+        if (!runtime.empty() && ::stat((runtime + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+            buses.session = "unix:path=" + runtime + "/bus";
     }
-    std::string hello(1, '\0');
-    hello += "AUTH EXTERNAL ";
-    for (const char digit : std::to_string(::getuid())) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(digit));
-        hello += hex;
-    }
-    hello += "\r\n";
-    if (::send(socket, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
-        ::close(socket);
-        return Greeting::Unreachable;
-    }
-    Greeting result = Greeting::Silent;
-    if (waitFor(socket, POLLIN, deadline)) {
-        char reply[64];
-        // A bus that closes the connection instead is no working bus either,
-        // but one Qt gives up on at once.
-        result = ::recv(socket, reply, sizeof reply, 0) > 0 ? Greeting::Answered : Greeting::Unreachable;
-    }
-    ::close(socket);
-    return result;
+    buses.accessibility = variable("AT_SPI_BUS_ADDRESS");
+    const char *platform = option(argc, argv, "platform");
+    const std::string chosen = platform ? platform : variable("QT_QPA_PLATFORM");
+    const char *display = option(argc, argv, "display");
+    buses.display = display ? display : variable("DISPLAY");
+    buses.x11 = !buses.display.empty() && (chosen.empty() || chosen.find("xcb") != std::string::npos);
+    return buses;
 }
 
-// An address list is tried in its order, as the bus library does: the
-// first socket that takes the connection is the bus.
-Greeting greetBus(const char *addresses)
-{
-    std::string_view rest(addresses);
-    while (!rest.empty()) {
-        const std::string_view address = rest.substr(0, rest.find(';'));
-        rest.remove_prefix(std::min(rest.size(), address.size() + 1));
-        sockaddr_un where{};
-        socklen_t length = 0;
-        if (!socketAddress(address, where, length))
-            return Greeting::Answered; // a transport this check does not speak: Qt's to judge
-        const Greeting greeting = greet(where, length);
-        if (greeting != Greeting::Unreachable)
-            return greeting;
-    }
-    return Greeting::Unreachable;
-}
-
-// A question to a bus, answered within Patience of its start, or nothing.
-class Asking {
+// A connection of its own to a bus, as Qt opens one: opened, greeted and
+// registered with Hello. The bus library waits for ever on a bus that takes
+// the connection and says nothing; the program's time limit ends that wait.
+class Connection {
 public:
-    explicit Asking(const char *address)
+    explicit Connection(const std::string &address)
     {
         DBusError error;
         dbus_error_init(&error);
-        bus_ = dbus_connection_open_private(address, &error);
+        bus_ = dbus_connection_open_private(address.c_str(), &error);
+        if (bus_ && !dbus_bus_register(bus_, &error)) {
+            dbus_connection_close(bus_);
+            dbus_connection_unref(bus_);
+            bus_ = nullptr;
+        }
         dbus_error_free(&error);
     }
-    ~Asking()
+    ~Connection()
     {
         if (bus_) {
             dbus_connection_close(bus_);
             dbus_connection_unref(bus_);
         }
     }
-    Asking(const Asking &) = delete;
-    Asking &operator=(const Asking &) = delete;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
-    bool connected() const { return bus_ != nullptr; }
-    bool timedOut() const { return timedOut_; }
+    explicit operator bool() const { return bus_ != nullptr; }
 
     using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
 
-    // The reply, or null where the bus said no or did not answer in time.
+    // The reply, or null where the bus or the one asked said no.
     Message ask(const char *destination, const char *path, const char *interface, const char *method,
                 const char *first = nullptr, const char *second = nullptr)
     {
         Message reply(nullptr, &dbus_message_unref);
         Message call(dbus_message_new_method_call(destination, path, interface, method), &dbus_message_unref);
-        if (!call || timedOut_)
+        if (!call)
             return reply;
         for (const char *argument : {first, second})
             if (argument)
                 dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
         DBusError error;
         dbus_error_init(&error);
-        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), std::max<int>(1, int(left.count())),
-                                                              &error));
-        timedOut_ = dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&error, DBUS_ERROR_TIMEOUT);
+        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), int(Patience.count()), &error));
         dbus_error_free(&error);
         return reply;
     }
 
 private:
     DBusConnection *bus_ = nullptr;
-    Clock::time_point deadline_ = Clock::now() + Patience;
-    bool timedOut_ = false;
 };
+
+// Done where the bus answered both, or where Qt would give up on it at once:
+// one that cannot be reached, or says no. Qt opens a connection of its own
+// after this one, and a bus that takes only one is no bus Qt can use.
+void greetTwice(const std::string &address)
+{
+    const Connection first(address);
+    if (first)
+        const Connection second(address);
+}
 
 // The one value of a reply, read as TYPE (through a variant, as Get
 // returns it); false where it is not there.
@@ -211,107 +179,185 @@ bool readReply(DBusMessage *reply, int type, Value &value)
 }
 
 // A desktop's accessibility bus is handed out on the session bus by its
-// launcher (org.a11y.Bus), whom Qt asks for it when it says a screen
-// reader is on; Qt then connects to that bus without a time limit. Asks the
-// same, each question answered in time, and greets the bus handed out:
-// true where the launcher or that bus does not answer. A launcher that is
-// not there, or says no screen reader is on, leaves Qt nothing to ask.
-bool launcherHandsOutASilentBus(const char *session)
+// launcher (org.a11y.Bus), whom Qt asks for it where a screen reader is on.
+// Asks what Qt asks; empty where Qt would connect to nothing.
+std::string launchersBus(Connection &session)
 {
-    Asking bus(session);
-    if (!bus.connected() || !bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"))
-        return bus.timedOut();
     dbus_bool_t there = false;
-    readReply(bus.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
+    readReply(session.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
               DBUS_TYPE_BOOLEAN, there);
     if (!there)
-        return bus.timedOut();
+        return {};
     dbus_bool_t on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != nullptr;
     for (const char *property : {"ScreenReaderEnabled", "IsEnabled"})
         if (!on)
-            readReply(bus.ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status",
-                              property)
+            readReply(session
+                          .ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status",
+                               property)
                           .get(),
                       DBUS_TYPE_BOOLEAN, on);
     if (!on)
-        return bus.timedOut();
-    const Asking::Message reply = bus.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+        return {};
     const char *address = nullptr;
-    if (!readReply(reply.get(), DBUS_TYPE_STRING, address) || !*address)
-        return bus.timedOut();
-    return greetBus(address) == Greeting::Silent;
+    readReply(session.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress").get(), DBUS_TYPE_STRING,
+              address);
+    return address ? address : "";
 }
 
-void leaveOutAccessibilityBus()
+// The accessibility bus the X server names on its first screen's root
+// window (AT_SPI_BUS), which Qt reads on X11; empty where there is none.
+std::string displaysBus([[maybe_unused]] const std::string &display)
 {
-    // Set, the variable stands for every other way to the bus; one that
-    // cannot be reached makes Qt give up on it at once.
-    ::setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    std::fputs("nubo: the accessibility bus does not answer; running without it, so screen readers cannot "
-               "reach the game\n", stderr);
+    std::string address;
+#if defined(NUBO_READS_THE_DISPLAY)
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(display.c_str(), &screenNumber);
+    if (!xcb_connection_has_error(connection)) {
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int n = 0; n < screenNumber && screen.rem; ++n)
+            xcb_screen_next(&screen);
+        const char name[] = "AT_SPI_BUS";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr),
+            &std::free);
+        if (screen.rem && atom && atom->atom != XCB_ATOM_NONE) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+                xcb_get_property_reply(connection,
+                                       xcb_get_property(connection, 0, screen.data->root, atom->atom, XCB_ATOM_STRING,
+                                                        0, 128),
+                                       nullptr),
+                &std::free);
+            if (property && xcb_get_property_value_length(property.get()) > 0)
+                address.assign(static_cast<const char *>(xcb_get_property_value(property.get())),
+                               std::size_t(xcb_get_property_value_length(property.get())));
+        }
+    }
+    xcb_disconnect(connection);
+#endif
+    return address;
+}
+
+// Asks the session bus as Qt does and, where no variable names the
+// accessibility bus, whatever the session bus and the X server name for it.
+void askSessionBus(const Buses &buses, const std::function<void(char)> &tell)
+{
+    std::unique_ptr<Connection> session;
+    if (!buses.session.empty()) {
+        session = std::make_unique<Connection>(buses.session);
+        if (*session)
+            const Connection second(buses.session);
+    }
+    tell(SessionSettled);
+    if (!buses.accessibility.empty())
+        return;
+    if (session && *session) {
+        // Without a session bus Qt looks no further.
+        const std::string handedOut = launchersBus(*session);
+        if (!handedOut.empty())
+            greetTwice(handedOut);
+        const std::string named = buses.x11 ? displaysBus(buses.display) : std::string();
+        if (!named.empty())
+            greetTwice(named);
+    }
+    tell(AccessibilitySettled);
+}
+
+// The letters the askers told within the time limit. Each asks in a process
+// of its own, all at once: a thread could not be ended where the bus library
+// waits for ever.
+std::string settledInTime(const std::vector<std::function<void(const std::function<void(char)> &)>> &askers,
+                          std::size_t letters)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {SessionSettled, AccessibilitySettled};
+    const Clock::time_point deadline = Clock::now() + Patience;
+    std::fflush(nullptr);
+    std::vector<pid_t> asking;
+    for (const auto &ask : askers) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            ask([said = pipe[1]](char letter) { [[maybe_unused]] const auto written = ::write(said, &letter, 1); });
+            ::_exit(0);
+        }
+        if (child > 0)
+            asking.push_back(child);
+    }
+    ::close(pipe[1]);
+    std::string settled;
+    if (asking.size() < askers.size())
+        settled = {SessionSettled, AccessibilitySettled}; // none to ask with: as before
+    while (settled.size() < letters) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd said{pipe[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&said, 1, int(left.count())) == 0)
+            break;
+        char letter = 0;
+        const ssize_t read = ::read(pipe[0], &letter, 1);
+        if (read == 1)
+            settled += letter;
+        else if (read == 0 || errno != EINTR)
+            break;
+    }
+    ::close(pipe[0]);
+    for (const pid_t child : asking) {
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return settled;
+}
+
+bool qtBefore68()
+{
+    int major = 0, minor = 0;
+    std::sscanf(qVersion(), "%d.%d", &major, &minor);
+    return major < 6 || (major == 6 && minor < 8);
+}
+
+void leaveOut(const char *variable, const char *bus)
+{
+    // Set, the variable stands for every other way to the bus, and a
+    // socket that does not exist makes Qt give up on it at once.
+    ::setenv(variable, "unix:path=/nonexistent", 1);
+    std::fprintf(stderr, "nubo: the %s does not answer; running without it, so screen readers cannot reach the game\n",
+                 bus);
 }
 
 } // namespace
 
-void leaveOutSilentBuses()
+void leaveOutSilentBuses(int argc, char *argv[])
 {
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session && *session && greetBus(session) == Greeting::Silent) {
-        // Unset, the bus library would start a bus of its own through the X
-        // server; this address fails at once.
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        std::fputs("nubo: the session bus does not answer; running without it, so screen readers cannot "
-                   "reach the game\n", stderr);
-        session = nullptr;
-    }
-    const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility && *accessibility) {
-        if (greetBus(accessibility) == Greeting::Silent)
-            leaveOutAccessibilityBus();
-    } else if (session && *session && launcherHandsOutASilentBus(session)) {
-        leaveOutAccessibilityBus();
-    }
-}
+    // Qt before 6.8 drops a connection whose bus stopped answering without
+    // closing it, which the bus library takes for a fault of the program and
+    // answers with an abort; with this set it only warns.
+    if (qtBefore68())
+        ::setenv("DBUS_FATAL_WARNINGS", "0", 0);
 
-void leaveOutSilentBusOfTheDisplay()
-{
-#if defined(NUBO_READS_THE_DISPLAY)
-    // Qt asks the display only where no variable names the bus and a session
-    // bus is there to ask first.
-    const char *accessibility = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (accessibility && *accessibility)
-        return;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const char name[] = "AT_SPI_BUS";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
-    if (!screen || !atom || atom->atom == XCB_ATOM_NONE)
-        return;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
-                               nullptr),
-        &std::free);
-    if (!property || property->format != 8 || xcb_get_property_value_length(property.get()) <= 0)
-        return;
-    const std::string address(static_cast<const char *>(xcb_get_property_value(property.get())),
-                              static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
-    if (greetBus(address.c_str()) == Greeting::Silent)
-        leaveOutAccessibilityBus();
-#endif
+    const Buses buses = namedBuses(argc, argv);
+    if (buses.session.empty() && buses.accessibility.empty())
+        return; // Qt finds no bus to talk to
+    std::vector<std::function<void(const std::function<void(char)> &)>> askers{
+        [&](const std::function<void(char)> &tell) { askSessionBus(buses, tell); }};
+    if (!buses.accessibility.empty())
+        askers.push_back([&](const std::function<void(char)> &tell) {
+            greetTwice(buses.accessibility);
+            tell(AccessibilitySettled);
+        });
+    const std::string settled = settledInTime(askers, 2);
+    const bool sessionSettled = settled.find(SessionSettled) != std::string::npos;
+    if (!sessionSettled)
+        leaveOut("DBUS_SESSION_BUS_ADDRESS", "session bus");
+    // Without the session bus Qt reaches an accessibility bus only through
+    // the variable.
+    if (settled.find(AccessibilitySettled) == std::string::npos && (sessionSettled || !buses.accessibility.empty()))
+        leaveOut("AT_SPI_BUS_ADDRESS", "accessibility bus");
 }
 
 #else
 
-void leaveOutSilentBuses()
-{
-}
-
-void leaveOutSilentBusOfTheDisplay()
+void leaveOutSilentBuses(int, char *[])
 {
 }
 

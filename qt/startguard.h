@@ -2,13 +2,16 @@
 
 namespace nubo {
 
-// Around the construction of the application object: where Qt cannot open
-// the window system (no server at DISPLAY, no compositor at WAYLAND_DISPLAY,
-// no such platform plugin), it would abort the program with its own fatal
-// message and a core dump. Between these two calls that one failure ends the
-// program instead with one line on standard error and status 1; Qt's other
-// messages of the start are held and passed on unchanged once it succeeded.
-void guardWindowSystemStart();
-void windowSystemStarted();
+// Around the construction of the application object. Where Qt cannot start
+// its window system it would abort the program with a core dump; between
+// these two calls it ends instead with status 1 and Qt's own reason: for a
+// display that cannot be opened, one line naming each display tried and
+// what Qt said of it; for a platform that is not there, Qt's own messages,
+// which list the platforms there are. Qt's other messages of the start are
+// held and passed on unchanged once it succeeded. argv is read for -display.
+void guardWindowSystemStart(int argc, char *argv[]);
+// False, said in one line, where the window system started without a
+// screen to show the window on.
+[[nodiscard]] bool windowSystemStarted();
 
 } // namespace nubo

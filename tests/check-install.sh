@@ -14,9 +14,15 @@ bindir=$root$4
 datadir=$root$5
 mandir=$root$6
 
-DESTDIR=$root cmake --install "$build" >/dev/null
-
 fail() { echo "check-install: $*" >&2; exit 1; }
+# The build is the developer's: its install_manifest.txt lists what they
+# installed from it, and is what they uninstall by. An install of the one
+# component every file belongs to writes install_manifest_Unspecified.txt
+# instead; the Debian files' component is installed only into the package.
+manifest=$build/install_manifest.txt
+before=$(cksum "$manifest" 2>/dev/null || echo none)
+DESTDIR=$root cmake --install "$build" --component Unspecified >/dev/null
+[ "$(cksum "$manifest" 2>/dev/null || echo none)" = "$before" ] || fail "the install wrote $manifest"
 [ -x "$bindir/nubo" ] || fail "no $4/nubo"
 # The build's own search path goes with the install: an installed program
 # finds its libraries where the system keeps them.
@@ -39,6 +45,4 @@ for size in 16 32 64 128 256; do
     [ "$dims" = "$size $size" ] || fail "$icon is $dims, not $size"
 done
 [ -f "$datadir/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
-# Debian's own files go into the package only.
-[ ! -e "$root$5/doc/nubo/changelog.gz" ] || fail "a plain install holds the Debian changelog"
 echo "check-install: the installed tree is complete"

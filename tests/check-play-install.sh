@@ -20,6 +20,8 @@ prefix=$home/.local
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "the install stopped"
 [ -x "$prefix/bin/nubo" ] || fail "no bin/nubo"
 [ -f "$prefix/share/man/man6/nubo.6.gz" ] || fail "no share/man/man6/nubo.6.gz"
+# Debian's own files go into the package only.
+[ ! -e "$prefix/share/doc/nubo/changelog.gz" ] || fail "a plain install holds the Debian changelog"
 
 manifest=$build/install_manifest.txt
 [ -s "$manifest" ] || fail "no install_manifest.txt for the uninstall"

@@ -103,9 +103,6 @@ public:
     FakeProgram() : FrmNubo(windowSystem) {}
     FakeWindowSystem &system() { return windowSystem; }
 
-    void clickSide(int side)
-    {
-        deliver([this, side] { sideClicked(static_cast<std::int16_t>(side)); });
-    }
-    void click(std::string_view control) { deliver(clickHandler(control)); }
+    void clickSide(int side) { clickOnSide(static_cast<std::int16_t>(side)); }
+    void click(std::string_view control) { clickOn(control); }
 };

@@ -12,7 +12,7 @@
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/messagebox.h"
-#include "qt/silentbus.h"
+#include "qt/startup.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -47,12 +47,10 @@ void closeErrorBoxWhenItOpens(QApplication &app)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// The game's own part of main, once the start is done; argv holds what Qt
+// left of the command line.
+static int play(QApplication &app, int argc, char *argv[])
 {
-    nubo::leaveOutSilentBuses();
-    QApplication app(argc, argv);
-    nubo::leaveOutSilentBusOfTheDisplay();
-    nubo::startUp(app);
     const char *action = argc > 1 ? argv[1] : "";
     nubotest::Form frmNubo;
     LoadedWindow &window = nubotest::show(frmNubo);
@@ -98,4 +96,9 @@ int main(int argc, char *argv[])
     }
     std::printf("still running after Exit\n");
     return 3;
+}
+
+int main(int argc, char *argv[])
+{
+    return nubo::start(argc, argv, nubo::CommandLine::Game, [&](QApplication &app) { return play(app, argc, argv); });
 }

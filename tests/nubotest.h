@@ -10,6 +10,7 @@
 #include "qt/platform.h"
 #include "qt/loadedwindow.h"
 #include "qt/qtwindowsystem.h"
+#include "qt/startup.h"
 
 #include <QApplication>
 #include <QPoint>
@@ -88,12 +89,12 @@ BoxSeen closeBoxOpenedBy(const std::function<void()> &action, const std::functio
 #define NUBO_TEST_MAIN(TestObject)                                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        QApplication app(argc, argv);                                                                                  \
-        nubo::startUp(app);                                                                                            \
-        TestObject test;                                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        const int status = QTest::qExec(&test, argc, argv);                                                            \
-        if (nubo::onWayland())                                                                                         \
-            toolkit::End(status);                                                                                      \
-        return status;                                                                                                 \
+        return nubo::start(argc, argv, nubo::CommandLine::Test, [&](QApplication &) {                                  \
+            TestObject test;                                                                                           \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            const int status = QTest::qExec(&test, argc, argv);                                                        \
+            if (nubo::onWayland())                                                                                     \
+                toolkit::End(status);                                                                                  \
+            return status;                                                                                             \
+        });                                                                                                            \
     }

@@ -96,8 +96,6 @@ private slots:
     void closingTheWindowUnloadsItAndEndsTheProgram();
     void anErrorInAHandlerIsReportedAndEndsTheProgram_data();
     void anErrorInAHandlerIsReportedAndEndsTheProgram();
-    void withoutADisplayTheProgramSaysSoAndStops_data();
-    void withoutADisplayTheProgramSaysSoAndStops();
     void programKnowsItsNameAndVersion();
 };
 
@@ -303,47 +301,6 @@ void CommandsTest::anErrorInAHandlerIsReportedAndEndsTheProgram()
     QCOMPARE(QString::fromUtf8(ended.out), QStringLiteral("box \"Nubo\" (critical): Run-time error: %1\n").arg(message));
     QVERIFY2(ended.error.contains(QStringLiteral("nubo: run-time error: %1\n").arg(message).toUtf8()),
              ended.error.constData());
-}
-
-void CommandsTest::withoutADisplayTheProgramSaysSoAndStops_data()
-{
-    // What is set in the environment (NAME=VALUE, or NAME alone to remove
-    // it) and on the command line. A Wayland socket that nothing serves is
-    // named in a runtime directory of its own.
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QStringList>("arguments");
-    const QStringList none{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
-    QTest::newRow("nothing set") << none << QStringList();
-    QTest::newRow("DISPLAY of no server") << none + QStringList{QStringLiteral("DISPLAY=:239")} << QStringList();
-    QTest::newRow("DISPLAY nonsense") << none + QStringList{QStringLiteral("DISPLAY=nonsense")} << QStringList();
-    QTest::newRow("-display of no server")
-        << none + QStringList{QStringLiteral("DISPLAY=:239")} << QStringList{QStringLiteral("-display"), QStringLiteral(":239")};
-    QTest::newRow("-platform bogus") << none << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")};
-    QTest::newRow("Wayland without a compositor")
-        << none + QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=nubo-nobody")}
-        << QStringList();
-    QTest::newRow("dead WAYLAND_DISPLAY, no DISPLAY")
-        << none + QStringList{QStringLiteral("WAYLAND_DISPLAY=nubo-nobody")} << QStringList();
-}
-
-void CommandsTest::withoutADisplayTheProgramSaysSoAndStops()
-{
-    QFETCH(QStringList, environment);
-    QFETCH(QStringList, arguments);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &setting : environment) {
-        const qsizetype equals = setting.indexOf(u'=');
-        if (equals < 0)
-            env.remove(setting);
-        else
-            env.insert(setting.left(equals), setting.mid(equals + 1));
-    }
-    const Run ended = run(QStringLiteral(NUBO_PROGRAM), arguments, env);
-    QVERIFY(ended.finished && !ended.crashed);
-    QCOMPARE(ended.status, 1);
-    QVERIFY2(ended.error.count('\n') == 1, ended.error.constData());
-    QVERIFY2(ended.error.startsWith("nubo: ") && ended.error.contains("display"), ended.error.constData());
-    QVERIFY(ended.out.isEmpty());
 }
 
 void CommandsTest::programKnowsItsNameAndVersion()

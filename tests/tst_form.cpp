@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,17 @@ TEST(Form, showLoadsTheWindowFromTheDesignAndClearsTheBoard)
     EXPECT_EQ(readerName(program, side(program, 60)), "Line between dots 6, 5 and 6, 6, not drawn");
     EXPECT_EQ(readerName(program, square(program, 25)), "Box in row 5, column 5, open");
     EXPECT_EQ(program.CurrentPlayer, "Red");
+
+    // The empty winner's label lies in front of the turn's: a reader passes
+    // over it and finds the labels behind. lblPlayerTurn is 19, 57, 129 x
+    // 33 pixels, lblTurn 52, 97, 81 x 33, lblWinner 22, 64, 140 x 80.
+    const form::Controls &controls = program.system().controls();
+    EXPECT_FALSE(controls.readable(controls.label("lblWinner")));
+    EXPECT_TRUE(controls.readable(side(program, 1)));
+    EXPECT_EQ(controls.labelAt(30, 70, 96), std::optional<std::size_t>(1));
+    EXPECT_EQ(controls.labelAt(60, 100, 96), std::optional<std::size_t>(2));
+    EXPECT_EQ(controls.labelAt(120, 200, 192), std::optional<std::size_t>(2));
+    EXPECT_EQ(controls.labelAt(300, 300, 96), std::nullopt);
 }
 
 TEST(Form, everyMoveIsSaidAsItChangedTheWindow)
@@ -157,6 +169,8 @@ TEST(Form, theLastMoveNamesTheWinnerWithTheScore)
         EXPECT_EQ(readerName(program, "lblWinner"), std::string("Winner: ") + (row.redWins ? "RED" : "GREEN"));
         EXPECT_FALSE(program.system().controls().label("lblTurn").visible());
         EXPECT_FALSE(program.system().controls().label("lblPlayerTurn").visible());
+        // Where the turn stood, a reader now finds the winner.
+        EXPECT_EQ(program.system().controls().labelAt(60, 100, 96), std::optional<std::size_t>(3));
         // The game is over: a click on any side changes nothing.
         const std::size_t before = program.system().asked.size();
         for (int s = 1; s <= 60; ++s)

@@ -28,12 +28,21 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace nubotest;
 
@@ -257,7 +266,174 @@ public:
     bool on() const { return true; }
 };
 
+// How a stand-in bus answers a connection: never a word; the greeting
+// (OK to AUTH, AGREE_UNIX_FD, up to BEGIN) and then nothing; the same after
+// 2.5 s; or as a real bus, whom it passes the connection on to.
+enum class Answer { Never, Greeting, SlowGreeting, Real };
+
+// A listening socket, served on a thread of its own: the first `relayed`
+// connections go on to the real bus at `realPath`, every later one gets
+// `answer`.
+class StandInBus {
+public:
+    StandInBus(int listening, Answer answer, int relayed, QByteArray realPath)
+        : listening_(listening), answer_(answer), relayed_(relayed), realPath_(std::move(realPath)),
+          serving_([this] { serve(); })
+    {
+    }
+    ~StandInBus()
+    {
+        stop_ = true;
+        serving_.join();
+        ::close(listening_);
+    }
+    StandInBus(const StandInBus &) = delete;
+    StandInBus &operator=(const StandInBus &) = delete;
+
+private:
+    struct Peer {
+        int fd, real;
+        std::chrono::steady_clock::time_point since;
+        QByteArray heard;
+        bool greeted = false, begun = false;
+    };
+
+    int connectToReal() const
+    {
+        const int real = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::memcpy(where.sun_path, realPath_.constData(), size_t(realPath_.size()));
+        if (::connect(real, reinterpret_cast<const sockaddr *>(&where), sizeof where) != 0) {
+            ::close(real);
+            return -1;
+        }
+        return real;
+    }
+
+    // The greeting's replies to what the client said so far.
+    void greet(Peer &peer)
+    {
+        const bool late = answer_ == Answer::SlowGreeting
+            && std::chrono::steady_clock::now() - peer.since < std::chrono::milliseconds(2500);
+        qsizetype end;
+        while (!peer.begun && !late && (end = peer.heard.indexOf("\r\n")) >= 0) {
+            const QByteArray line = peer.heard.left(end);
+            peer.heard.remove(0, end + 2);
+            QByteArray reply;
+            if (line.contains("AUTH"))
+                reply = "OK 0123456789abcdef0123456789abcdef\r\n";
+            else if (line == "NEGOTIATE_UNIX_FD")
+                reply = "AGREE_UNIX_FD\r\n";
+            else if (line == "BEGIN")
+                peer.begun = true;
+            if (!reply.isEmpty())
+                [[maybe_unused]] const auto sent = ::send(peer.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+        }
+    }
+
+    void serve()
+    {
+        std::vector<Peer> peers;
+        int accepted = 0;
+        while (!stop_) {
+            std::vector<pollfd> watched{{listening_, POLLIN, 0}};
+            for (const Peer &peer : peers) {
+                watched.push_back({peer.fd, POLLIN, 0});
+                if (peer.real >= 0)
+                    watched.push_back({peer.real, POLLIN, 0});
+            }
+            if (::poll(watched.data(), watched.size(), 50) < 0)
+                continue;
+            std::size_t at = 1;
+            for (Peer &peer : peers) {
+                const pollfd fromClient = watched[at++];
+                const pollfd fromReal = peer.real >= 0 ? watched[at++] : pollfd{-1, 0, 0};
+                char buffer[4096];
+                if (fromClient.revents & (POLLIN | POLLHUP)) {
+                    const ssize_t got = ::recv(peer.fd, buffer, sizeof buffer, 0);
+                    if (got > 0 && peer.real >= 0)
+                        [[maybe_unused]] const auto sent = ::send(peer.real, buffer, size_t(got), MSG_NOSIGNAL);
+                    else if (got > 0)
+                        peer.heard.append(buffer, got);
+                }
+                if (fromReal.revents & (POLLIN | POLLHUP)) {
+                    const ssize_t got = ::recv(peer.real, buffer, sizeof buffer, 0);
+                    if (got > 0)
+                        [[maybe_unused]] const auto sent = ::send(peer.fd, buffer, size_t(got), MSG_NOSIGNAL);
+                }
+                if (peer.real < 0 && answer_ != Answer::Never)
+                    greet(peer);
+            }
+            if (watched[0].revents & POLLIN) {
+                const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    peers.push_back({fd, accepted++ < relayed_ ? connectToReal() : -1, std::chrono::steady_clock::now(),
+                                     {}, false, false});
+            }
+        }
+        for (const Peer &peer : peers) {
+            ::close(peer.fd);
+            if (peer.real >= 0)
+                ::close(peer.real);
+        }
+    }
+
+    int listening_;
+    Answer answer_;
+    int relayed_;
+    QByteArray realPath_;
+    std::atomic<bool> stop_{false};
+    std::thread serving_;
+};
+
+// A socket listening where an address of the given form names it, in dir:
+// "path", "escaped" (the path as a bus address escapes it), "abstract",
+// "tcp" (on 127.0.0.1) or "list" (after an address where nothing listens).
+// Returns the socket and its address, or -1.
+std::pair<int, QString> listenAt(const QString &form, const QTemporaryDir &dir)
+{
+    if (form == u"tcp") {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (::bind(socket, reinterpret_cast<const sockaddr *>(&where), sizeof where) != 0 || ::listen(socket, 16) != 0
+            || ::getsockname(socket, reinterpret_cast<sockaddr *>(&where), &length) != 0)
+            return {-1, {}};
+        return {socket, QStringLiteral("tcp:host=127.0.0.1,port=%1").arg(ntohs(where.sin_port))};
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    QString address;
+    socklen_t length = sizeof where;
+    if (form == u"abstract") {
+        const QByteArray name = "nubo-stand-in-" + QByteArray::number(::getpid()) + "-"
+            + QFile::encodeName(dir.path()).toHex().right(12);
+        std::memcpy(where.sun_path + 1, name.constData(), size_t(name.size()));
+        length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        address = QStringLiteral("unix:abstract=") + QString::fromLatin1(name);
+    } else {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("mute.sock")));
+        if (size_t(path.size()) >= sizeof where.sun_path)
+            return {-1, {}};
+        std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
+        address = QStringLiteral("unix:path=") + QFile::decodeName(path);
+        if (form == u"escaped")
+            address.replace(QLatin1String("mute.sock"), QLatin1String("mute%2esock"));
+        if (form == u"list")
+            address.prepend(QStringLiteral("unix:path=/nonexistent;"));
+    }
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&where), length) != 0 || ::listen(socket, 16) != 0)
+        return {-1, {}};
+    return {socket, address};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -521,16 +697,58 @@ void PlatformTest::onWaylandTheWindowNamesItsApplication()
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
 {
-    // Where the silent bus is named: a variable, or the X server's root
-    // window property, which is asked where a session bus answers.
-    // The launcher (org.a11y.Bus) hands out the bus on the session bus.
+    // Where the bus is named: a variable, or the X server's root window
+    // property, which is asked where a session bus answers, or the launcher
+    // (org.a11y.Bus), which hands it out on the session bus. How the
+    // stand-in answers, after how many connections passed on to a real bus,
+    // at an address of which form; whether the program must leave it out,
+    // within its one time limit for the whole start.
     QTest::addColumn<QString>("variable");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("relayed");
+    QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("neverAnswers");
-    QTest::newRow("session bus") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << true;
-    QTest::newRow("accessibility bus") << QStringLiteral("AT_SPI_BUS_ADDRESS") << true;
-    QTest::newRow("accessibility bus of the X server") << QStringLiteral("AT_SPI_BUS") << true;
-    QTest::newRow("accessibility bus the launcher hands out") << QStringLiteral("org.a11y.Bus") << true;
-    QTest::newRow("accessibility bus the launcher hands out, answering") << QStringLiteral("org.a11y.Bus") << false;
+    QTest::addColumn<bool>("bounded");
+    const QString session = QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), accessibility = QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                  display = QStringLiteral("AT_SPI_BUS"), launcher = QStringLiteral("org.a11y.Bus"),
+                  path = QStringLiteral("path");
+    QTest::newRow("session bus") << session << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus") << accessibility << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus of the X server") << display << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus the launcher hands out") << launcher << Answer::Never << 0 << path << true << true;
+    QTest::newRow("accessibility bus the launcher hands out, answering")
+        << launcher << Answer::Real << 0 << path << false << true;
+    const std::pair<QString, const char *> named[] = {{session, "session bus"},
+                                                      {accessibility, "accessibility bus"},
+                                                      {display, "accessibility bus of the X server"},
+                                                      {launcher, "accessibility bus the launcher hands out"}};
+    // Greets, then never answers Hello.
+    for (const auto &[where, bus] : named)
+        QTest::addRow("%s, greeting and then silent", bus) << where << Answer::Greeting << 0 << path << true << true;
+    for (const auto &[where, bus] : named)
+        if (where != display)
+            QTest::addRow("%s, answering only its first connection", bus) << where << Answer::Never << 1 << path << true
+                                                                         << true;
+    QTest::newRow("session bus on TCP, never a word") << session << Answer::Never << 0 << QStringLiteral("tcp") << true
+                                                      << true;
+    QTest::newRow("session bus at an escaped path, greeting and then silent")
+        << session << Answer::Greeting << 0 << QStringLiteral("escaped") << true << true;
+    QTest::newRow("session bus in the abstract namespace, greeting and then silent")
+        << session << Answer::Greeting << 0 << QStringLiteral("abstract") << true << true;
+    QTest::newRow("session bus second in a list, never a word")
+        << session << Answer::Never << 0 << QStringLiteral("list") << true << true;
+    QTest::newRow("session bus greeting after 2.5 s and then silent")
+        << session << Answer::SlowGreeting << 0 << path << true << true;
+    QTest::newRow("accessibility bus greeting after 2.5 s and then silent")
+        << accessibility << Answer::SlowGreeting << 0 << path << true << true;
+    // Both variables name the one stand-in: both buses are asked at once.
+    QTest::newRow("session bus and accessibility bus both greeting after 2.5 s and then silent")
+        << session + u' ' + accessibility << Answer::SlowGreeting << 0 << path << true << true;
+    // Answers the start's questions, then greets Qt's own connection and
+    // never answers it: Qt waits for its bus library's time limit, and the
+    // program goes on without the bus.
+    QTest::newRow("accessibility bus that stops answering after the start's questions")
+        << accessibility << Answer::Greeting << 2 << path << false << false;
 }
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
@@ -538,35 +756,43 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
     if (!onWayland() && !onX11())
         QSKIP("needs a window system whose accessibility goes over the bus");
     QFETCH(QString, variable);
+    QFETCH(Answer, answer);
+    QFETCH(int, relayed);
+    QFETCH(QString, form);
     QFETCH(bool, neverAnswers);
-    // A socket that takes every connection and never says a word.
+    QFETCH(bool, bounded);
+    if (variable == u"AT_SPI_BUS" && !onX11())
+        QSKIP("an X server's property");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
+        && (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus" || relayed > 0))
+        QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a bus that answers");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("silent")));
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(silent >= 0);
-    auto closeSilent = qScopeGuard([silent] { ::close(silent); });
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof where.sun_path);
-    std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
-    QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&where), sizeof where), 0);
-    QCOMPARE(::listen(silent, 16), 0);
-
-    QString address = QStringLiteral("unix:path=") + QFile::decodeName(path);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess sessionBus, accessibilityBus;
+    QProcess sessionBus, accessibilityBus, realBus;
     auto stopBuses = qScopeGuard([&] {
-        for (QProcess *bus : {&sessionBus, &accessibilityBus}) {
+        for (QProcess *bus : {&sessionBus, &accessibilityBus, &realBus}) {
             bus->kill();
             bus->waitForFinished(10000);
         }
     });
-    const auto startBus = [](QProcess &bus) {
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    const auto startBus = [](QProcess &bus, const QString &at = QString()) {
+        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+        if (!at.isEmpty())
+            arguments << QStringLiteral("--address=unix:path=") + at;
+        bus.start(QStringLiteral("dbus-daemon"), arguments);
         return bus.waitForReadyRead(30000) ? QString::fromLocal8Bit(bus.readLine()).trimmed() : QString();
     };
+    // The stand-in, and the real bus it passes its first connections on to.
+    const QString realPath = dir.filePath(QStringLiteral("real"));
+    if (relayed > 0)
+        QVERIFY(!startBus(realBus, realPath).isEmpty());
+    const auto [listening, standInAddress] = listenAt(form, dir);
+    QVERIFY2(listening >= 0, qPrintable(form));
+    StandInBus standIn(listening, answer, relayed, QFile::encodeName(realPath));
+    QString address = standInAddress;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     bool propertySet = false;
     auto removeProperty = qScopeGuard([&] {
         if (propertySet)
@@ -576,13 +802,9 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
     const QString launcherConnection = QStringLiteral("desktop");
     auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
     if (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus") {
-        if (variable == u"AT_SPI_BUS" && !onX11())
-            QSKIP("an X server's property");
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            QSKIP("needs dbus-daemon (Debian package dbus-daemon) for a session bus that answers");
         const QString session = startBus(sessionBus);
         QVERIFY(!session.isEmpty());
-        if (!neverAnswers) {
+        if (answer == Answer::Real) {
             address = startBus(accessibilityBus);
             QVERIFY(!address.isEmpty());
         }
@@ -602,18 +824,30 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             QVERIFY(bus.registerService(variable));
         }
     } else {
-        environment.insert(variable, address);
+        for (const QString &each : variable.split(u' '))
+            environment.insert(each, address);
     }
     QProcess program;
     program.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
     program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("close")});
     // The window comes up, takes its moves and closes. (The launcher
     // answers from this event loop.)
-    QVERIFY2(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 60000),
+    QVERIFY2(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 90000),
              "the program never got past its start");
+    const qint64 took = clock.elapsed();
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    qInfo("%s at %s: %s after %.1f s", qPrintable(variable), qPrintable(address),
+          said.contains(QLatin1String("does not answer; running without it")) ? "left out" : "kept", double(took) / 1000);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(said.contains(QLatin1String("does not answer; running without it")) == neverAnswers, qPrintable(said));
+    QVERIFY2(said.count(QLatin1String("does not answer; running without it")) == (neverAnswers ? variable.count(u' ') + 1 : 0),
+             qPrintable(said));
+    // One time limit for all the buses of the start, not one for each, and
+    // far short of the bus library's own 25 s for each question.
+    if (bounded)
+        QVERIFY2(took < 15000, qPrintable(QStringLiteral("%1 ms").arg(took)));
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()

@@ -1,12 +1,14 @@
 #!/bin/sh
-# Runs a command against a private headless weston and stops weston afterwards.
+# Runs a command against a private headless weston and stops weston afterwards;
+# a process of the run still there after that is ended and fails the run.
 #   with-weston.sh [-s SOCKET] [-b BACKEND] [-l LOG] -- COMMAND [ARGS...]
 # The command gets QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and its own
 # XDG_RUNTIME_DIR; with -b x11-backend.so, weston runs on the X server of
 # DISPLAY, which the command gets as NUBO_WESTON_X_DISPLAY (to press keys);
-# NUBO_WESTON_VERSION is what `weston --version` says. Exit status: the command's; 77 when weston or its
-# headless backend is missing (CTest SKIP_RETURN_CODE); 99 when weston does
-# not come up.
+# NUBO_WESTON_VERSION is what `weston --version` says.
+# Exit status: the command's, or 1 when it left a process running; 77 when
+# weston or its headless backend is missing (CTest SKIP_RETURN_CODE); 99 when
+# weston does not come up.
 socket=nubo-test-$$
 backend=headless-backend.so
 log=
@@ -27,11 +29,15 @@ for dir in /usr/lib/*/libweston-*/ /usr/lib/libweston-*/ /usr/lib64/libweston-*/
 done
 [ -n "$found" ] || { echo "SKIP: weston $backend not installed" >&2; exit 77; }
 
+. "$(dirname "$0")/leftovers.sh"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/nubo-weston.XXXXXX") || exit 99
 chmod 700 "$runtime"
+export NUBO_WESTON_RUN="$runtime"
 [ -n "$log" ] || log=$runtime/weston.log
 pid=
+# Whatever the command left (a bus, a helper) goes too, and fails the run.
 cleanup() {
+    status=$?
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null
         # weston ends its shell client itself; give it a moment, then insist.
@@ -40,7 +46,9 @@ cleanup() {
         kill -9 "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     fi
+    end_leftovers "NUBO_WESTON_RUN=$runtime" || status=1
     rm -rf "$runtime"
+    exit $status
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP

@@ -12,10 +12,12 @@
 #                          (default 120-129); when all are taken it waits for
 #                          one to come free
 # Every run boots a new prefix (WINEDEBUG=-all) in a temporary directory, with
-# an Xvfb of its own; wineserver -k ends whatever the program left running.
+# an Xvfb of its own; wineserver -k ends whatever the program left running,
+# and a process of the run still there after that is ended and fails the run.
 # The program's standard input is /dev/null.
-# Exit status: the program's; 77, after "SKIP: <reason>", when wine, wine64 or
-# Xvfb is missing or Wine does not start; 99 when Xvfb does not come up.
+# Exit status: the program's, or 1 when a process of the run was left; 77,
+# after "SKIP: <reason>", when wine, wine64 or Xvfb is missing or Wine does
+# not start; 99 when Xvfb does not come up.
 dpi=${NUBO_WINE_DPI:-}
 while [ $# -gt 0 ]; do
     case $1 in
@@ -46,9 +48,10 @@ case $first$last in
 '' | *[!0-9]*) echo "ERROR: NUBO_WINE_DISPLAYS must read FIRST-LAST, not '$displays'" >&2; exit 2 ;;
 esac
 
+. "$(dirname "$0")/leftovers.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/nubo-wine.XXXXXX") || exit 99
 xpid= program=
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all NUBO_WINE_RUN="$work"
 # until <seconds> <command>...: polls, ten times a second, for a state the
 # command tests; fails once the limit has passed.
 until_() {
@@ -66,15 +69,27 @@ stop() {
     until_ 5 gone "$1" || kill -9 "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
-cleanup() {
-    stop "$program"
-    # Ends every process of this prefix, and then its wineserver.
-    if [ -d "$WINEPREFIX" ]; then
+# end_prefix: ends every process of this prefix, and then its wineserver. A
+# process that was starting (winedevice.exe, as services.exe starts the
+# drivers) when the server went starts a server of its own: so again, until
+# none of the prefix is left (the rounds are few).
+end_prefix() {
+    i=0
+    while [ $i -lt 10 ] && [ -n "$(marked "WINEPREFIX=$WINEPREFIX")" ]; do
         wineserver -k 2>/dev/null
         timeout 60 wineserver -w 2>/dev/null
-    fi
+        i=$((i + 1))
+    done
+}
+# Whatever is still there after that goes too, and fails the run.
+cleanup() {
+    status=$?
+    stop "$program"
+    end_prefix
     stop "$xpid"
+    end_leftovers "NUBO_WINE_RUN=$work" || status=1
     rm -rf "$work"
+    exit $status
 }
 trap cleanup EXIT
 trap 'exit 129' HUP
@@ -131,8 +146,7 @@ fi
 # The set-up's processes end and the wineserver writes the registry out as it
 # exits, so the program starts a session of its own that reads the density
 # set above. (-k: waiting for them to end by themselves takes 5 s more.)
-wineserver -k
-timeout 60 wineserver -w
+end_prefix
 [ -f "$WINEPREFIX/system.reg" ] || skip "Wine does not start: wineboot -i made no prefix"
 
 # In the background, so that a signal to this script ends the run at once.

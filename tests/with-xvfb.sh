@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs a command in a private Xvfb, with openbox unless -n is given, and
-# stops both afterwards by PID.
+# stops both afterwards by PID; a process of the run still there after that
+# is ended and fails the run.
 #   with-xvfb.sh [-d :N] [-n] [-g 1280x1024x24] -- COMMAND [ARGS...]
 # Without -d the server takes the first free display number.
 # The command gets DISPLAY (and QT_QPA_PLATFORM=xcb). Exit status: the
-# command's; 77 when Xvfb, openbox or xprop is missing; 99 when the server
-# or the window manager does not come up.
+# command's, or 1 when it left a process running; 77 when Xvfb, openbox or
+# xprop is missing; 99 when the server or the window manager does not come up.
 display= wm=openbox geometry=1280x1024x24
 while [ $# -gt 0 ]; do
     case $1 in
@@ -25,7 +26,9 @@ if [ -n "$display" ] && { [ -e "/tmp/.X11-unix/X${display#:}" ] || [ -e "/tmp/.X
     exit 99
 fi
 
+. "$(dirname "$0")/leftovers.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/nubo-xvfb.XXXXXX") || exit 99
+export NUBO_XVFB_RUN="$work"
 xpid= wpid=
 stop() {
     [ -n "$1" ] || return 0
@@ -35,7 +38,15 @@ stop() {
     kill -9 "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
-cleanup() { stop "$wpid"; stop "$xpid"; rm -rf "$work"; }
+# Whatever the command left (a bus, a helper) goes too, and fails the run.
+cleanup() {
+    status=$?
+    stop "$wpid"
+    stop "$xpid"
+    end_leftovers "NUBO_XVFB_RUN=$work" || status=1
+    rm -rf "$work"
+    exit $status
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 

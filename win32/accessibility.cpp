@@ -304,9 +304,7 @@ HRESULT ClientAccessible::get_accState(VARIANT id, VARIANT *state)
     default:
         break;
     }
-    const LabelControl *label = labelOf(c);
-    // An empty label is nothing to read, as the winner's until the end.
-    if (!label->visible() || (c.kind == Child::Label && label->caption().empty()))
+    if (!window_->controls().readable(*labelOf(c)))
         flags |= STATE_SYSTEM_INVISIBLE;
     return number(flags, state);
 }
@@ -444,13 +442,8 @@ HRESULT ClientAccessible::accHitTest(long left, long top, VARIANT *found)
         return number(sideChild(side), found);
     if (const std::int16_t square = layout::squareAt(point.x, point.y, static_cast<int>(window_->dpi())))
         return number(FirstSquare + square - 1, found);
-    // The front-most label: the design lists them back to front.
-    for (long i = LabelCount - 1; i >= 0; --i) {
-        const LabelControl &label = window_->labelAt(static_cast<std::size_t>(i));
-        const RECT area = window_->pixels(label.rect());
-        if (label.visible() && !label.caption().empty() && PtInRect(&area, point))
-            return number(FirstLabel + i, found);
-    }
+    if (const auto label = window_->controls().labelAt(point.x, point.y, static_cast<int>(window_->dpi())))
+        return number(FirstLabel + static_cast<long>(*label), found);
     return number(CHILDID_SELF, found);
 }
 

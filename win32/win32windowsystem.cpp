@@ -63,13 +63,8 @@ void Win32WindowSystem::buildAccelerators()
 WindowEvents Win32WindowSystem::eventsFor(form::FrmNubo &form)
 {
     WindowEvents events;
-    events.sideClicked = [&form](std::int16_t side) { form.deliver([&form, side] { form.sideClicked(side); }); };
-    // Every handler runs through the form's delivery, also those that end
-    // the program or only show a box.
-    events.command = [&form](std::string_view control) {
-        if (const form::FrmNubo::Handler handler = form::FrmNubo::clickHandler(control))
-            form.deliver(handler);
-    };
+    events.sideClicked = [&form](std::int16_t side) { form.clickOnSide(side); };
+    events.command = [&form](std::string_view control) { form.clickOn(control); };
     events.closed = [this, &form] {
         // Closed from the title bar: the window is gone, and so is the game.
         loaded_ = false;

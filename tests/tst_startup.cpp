@@ -1,0 +1,210 @@
+// The program's start, run as a player runs it: the command line, and every
+// way the window system can fail to come up. Each run is a child process.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A finished child process: how it ended and what it printed.
+struct Run {
+    bool finished = false;
+    bool crashed = true;
+    int status = -1;
+    QByteArray out, error;
+};
+
+// Runs a program with changes to this environment: NAME=VALUE sets, NAME
+// alone removes. No bus is asked: a session bus that is not there.
+Run run(const QString &program, const QStringList &arguments, const QStringList &changes)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    for (const QString &change : changes) {
+        const qsizetype equals = change.indexOf(u'=');
+        if (equals < 0)
+            environment.remove(change);
+        else
+            environment.insert(change.left(equals), change.mid(equals + 1));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Run result;
+    result.finished = process.waitForFinished(60000);
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.error = process.readAllStandardError();
+    return result;
+}
+
+const QStringList noDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+
+} // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutADisplayTheProgramSaysWhichAndStops_data();
+    void withoutADisplayTheProgramSaysWhichAndStops();
+    void aPlatformThatIsNotThereEndsWithQtsListOfPlatforms_data();
+    void aPlatformThatIsNotThereEndsWithQtsListOfPlatforms();
+    void aPlatformWithoutAScreenEndsInOneLine_data();
+    void aPlatformWithoutAScreenEndsInOneLine();
+    void helpAndVersionAnswerWithoutADisplay_data();
+    void helpAndVersionAnswerWithoutADisplay();
+    void everythingElseOnTheCommandLineIsIgnored();
+};
+
+void StartUpTest::withoutADisplayTheProgramSaysWhichAndStops_data()
+{
+    // What is set in the environment and on the command line, and what the
+    // one line must name: the display tried and where it was named. A
+    // Wayland socket that nothing serves is named in the tests' own runtime
+    // directory.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("nothing set") << noDisplay << QStringList()
+                                 << QStringList{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")};
+    QTest::newRow("DISPLAY of no server") << noDisplay + QStringList{QStringLiteral("DISPLAY=:239")} << QStringList()
+                                          << QStringList{QStringLiteral("\":239\" (DISPLAY)")};
+    QTest::newRow("DISPLAY nonsense") << noDisplay + QStringList{QStringLiteral("DISPLAY=nonsense")} << QStringList()
+                                      << QStringList{QStringLiteral("\"nonsense\" (DISPLAY)")};
+    QTest::newRow("-display of no server")
+        << noDisplay + QStringList{QStringLiteral("DISPLAY=:239")}
+        << QStringList{QStringLiteral("-display"), QStringLiteral(":238")} << QStringList{QStringLiteral("\":238\" (-display)")};
+    QTest::newRow("Wayland without a compositor")
+        << noDisplay + QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=nubo-nobody")}
+        << QStringList() << QStringList{QStringLiteral("Wayland display \"nubo-nobody\" (WAYLAND_DISPLAY)")};
+    QTest::newRow("dead WAYLAND_DISPLAY, no DISPLAY")
+        << noDisplay + QStringList{QStringLiteral("WAYLAND_DISPLAY=nubo-nobody")} << QStringList()
+        << QStringList{QStringLiteral("Wayland display \"nubo-nobody\" (WAYLAND_DISPLAY)")};
+    QTest::newRow("-platform xcb, no server")
+        << noDisplay + QStringList{QStringLiteral("DISPLAY=:239")}
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << QStringList{QStringLiteral("\":239\" (DISPLAY)")};
+}
+
+void StartUpTest::withoutADisplayTheProgramSaysWhichAndStops()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, named);
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), arguments, environment);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QVERIFY2(ended.error.count('\n') == 1, ended.error.constData());
+    QVERIFY2(ended.error.startsWith("nubo: ") && ended.error.contains("display"), ended.error.constData());
+    for (const QString &name : named)
+        QVERIFY2(ended.error.contains(name.toUtf8()), ended.error.constData());
+    QVERIFY(ended.out.isEmpty());
+}
+
+void StartUpTest::aPlatformThatIsNotThereEndsWithQtsListOfPlatforms_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-platform bogus") << noDisplay << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")};
+    QTest::newRow("QT_QPA_PLATFORM=bogus") << noDisplay + QStringList{QStringLiteral("QT_QPA_PLATFORM=bogus")}
+                                           << QStringList();
+}
+
+void StartUpTest::aPlatformThatIsNotThereEndsWithQtsListOfPlatforms()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), arguments, environment);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    // Qt's own words: the plugin it looked for, and the ones there are,
+    // among them the one this suite runs on.
+    QVERIFY2(ended.error.contains("Could not find the Qt platform plugin \"bogus\""), ended.error.constData());
+    QVERIFY2(ended.error.contains("Available platform plugins are: "), ended.error.constData());
+    QVERIFY2(ended.error.contains("offscreen"), ended.error.constData());
+    QVERIFY(ended.out.isEmpty());
+}
+
+void StartUpTest::aPlatformWithoutAScreenEndsInOneLine_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QByteArray>("named");
+    // The offscreen platform reads its screens from a file; this one has none.
+    QTest::newRow("linuxfb without a framebuffer") << QStringLiteral("linuxfb:fb=/nonexistent/fb0")
+                                                   << QByteArray("\"linuxfb\"");
+    QTest::newRow("offscreen with no screen") << QStringLiteral("offscreen:configfile=NOSCREENS")
+                                              << QByteArray("\"offscreen\"");
+}
+
+void StartUpTest::aPlatformWithoutAScreenEndsInOneLine()
+{
+    QFETCH(QString, platform);
+    QFETCH(QByteArray, named);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile noScreens(dir.filePath(QStringLiteral("none.json")));
+    QVERIFY(noScreens.open(QIODevice::WriteOnly));
+    noScreens.write(R"({"screens": []})");
+    noScreens.close();
+    platform.replace(QLatin1String("NOSCREENS"), noScreens.fileName());
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {QStringLiteral("-platform"), platform}, noDisplay);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QVERIFY2(ended.error.count('\n') == 1, ended.error.constData());
+    QVERIFY2(ended.error.startsWith("nubo: no screen to show the window on"), ended.error.constData());
+    QVERIFY2(ended.error.contains(named), ended.error.constData());
+}
+
+void StartUpTest::helpAndVersionAnswerWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("answer"); // the start of standard output
+    QTest::addColumn<QByteArrayList>("within");
+    const QByteArrayList options{"-h, --help", "-v, --version"};
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QByteArray("Usage: ") << options;
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QByteArray("Usage: ") << options;
+    QTest::newRow("--help-all") << QStringList{QStringLiteral("--help-all")} << QByteArray("Usage: ") << options;
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QByteArray("Nubo 1.00\n") << QByteArrayList();
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QByteArray("Nubo 1.00\n") << QByteArrayList();
+    QTest::newRow("--version after Qt's options")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus"), QStringLiteral("-reverse"),
+                       QStringLiteral("--version")}
+        << QByteArray("Nubo 1.00\n") << QByteArrayList();
+}
+
+void StartUpTest::helpAndVersionAnswerWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArrayList, within);
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), arguments, noDisplay);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 0);
+    QVERIFY2(ended.out.startsWith(answer), ended.out.constData());
+    if (within.isEmpty())
+        QCOMPARE(ended.out, answer);
+    for (const QByteArray &line : within)
+        QVERIFY2(ended.out.contains(line), ended.out.constData());
+    QVERIFY2(ended.error.isEmpty(), ended.error.constData());
+}
+
+void StartUpTest::everythingElseOnTheCommandLineIsIgnored()
+{
+    // Qt's options still reach Qt: the window comes up on the platform
+    // named, and closes. The driver is the program with its first argument
+    // saying what to do once the window is up.
+    const Run ended = run(QStringLiteral(NUBO_DRIVER),
+                          {QStringLiteral("close"), QStringLiteral("--no-such-option"), QStringLiteral("-x"),
+                           QStringLiteral("stray"), QStringLiteral("-platform"), QStringLiteral("offscreen")},
+                          noDisplay);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 0);
+    QCOMPARE(ended.out, QByteArray("event loop ended, window unloaded\n"));
+}
+
+QTEST_GUILESS_MAIN(StartUpTest)
+#include "tst_startup.moc"
