@@ -1,10 +1,10 @@
 #pragma once
 
 // frmNubo, the window object: it lives for the whole run and holds the
-// game's form-level variables. Each load builds the window from the design
-// on the window system, and New Game unloads and loads it again. Every front
-// end shares this: what a command does, the order of a new game, what an
-// error does, what a screen reader hears.
+// game's form-level variables. Each load builds the window's controls from
+// the design on the window system, and New Game unloads and loads it again.
+// Every front end shares this: what a command does, the order of a new game,
+// when input counts, what an error does, what a screen reader hears.
 
 #include "form/windowsystem.h"
 #include "rules/game.h"

@@ -120,7 +120,7 @@ LoadedWindow::LoadedWindow(HINSTANCE instance, HMENU menu, WindowEvents events) 
     }
     try {
         dpi_ = GetDpiForWindow(hwnd_);
-        buildControls(instance);
+        controls_ = buildControls(instance);
         applyDpi();
         centre();
     } catch (...) {
@@ -178,10 +178,11 @@ void LoadedWindow::rebuild(HMENU menu)
     SetMenu(hwnd_, menu);
     if (old)
         DestroyMenu(old);
+    std::unique_ptr<Controls> fresh = buildControls(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)));
     // A handler of the old controls may still be running: they go once the
     // message being handled has returned.
     detached_.push_back(std::move(controls_));
-    buildControls(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE)));
+    controls_ = std::move(fresh);
     ++load_;
     attached_ = true;
     focused_ = nullptr;
@@ -195,7 +196,7 @@ void LoadedWindow::releaseDetached()
     detached_.clear();
 }
 
-void LoadedWindow::buildControls(HINSTANCE instance)
+std::unique_ptr<LoadedWindow::Controls> LoadedWindow::buildControls(HINSTANCE instance)
 {
     building_ = true;
     auto controls = std::make_unique<Controls>();
@@ -218,8 +219,8 @@ void LoadedWindow::buildControls(HINSTANCE instance)
         }
         controls->buttons.push_back(button);
     }
-    controls_ = std::move(controls);
     building_ = false;
+    return controls;
 }
 
 LabelControl &LoadedWindow::label(std::string_view name) const

@@ -93,7 +93,6 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void buildControls(HINSTANCE instance);
     // Fonts, buttons and the window's size for the resolution dpi_.
     void applyDpi();
     void placeButtons();
@@ -113,6 +112,10 @@ private:
         form::Controls labels;
         std::vector<HWND> buttons;
     };
+
+    // One load's controls, built in the window; the window's own stay as
+    // they were if that fails.
+    std::unique_ptr<Controls> buildControls(HINSTANCE instance);
 
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
