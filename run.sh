@@ -3,7 +3,10 @@
 # ./run.sh test   installs what is missing, builds and runs every test, then
 #                 builds with the sanitizers and runs every test again, then
 #                 cross-builds the Windows program and its tests with MinGW-w64
-#                 and runs those under Wine.
+#                 and runs those under Wine, then builds the page with
+#                 emscripten and runs its tests under Node and in chromium.
+# ./run.sh web    installs what is missing, builds the page and serves it on
+#                 127.0.0.1 (port 8000, or NUBO_WEB_PORT).
 # Run by a user, it installs the packages with sudo where the user may; run
 # with sudo, only the packages are installed as root, and the rest is the
 # user's who ran sudo.
@@ -30,6 +33,14 @@ test_packages+=(googletest g++-mingw-w64-x86-64 wine wine64)
 # Wine's X11 driver loads the X extensions' libraries at run time (the
 # screens' work areas, input, rendering); Wine only recommends them.
 test_packages+=(libxi6 libxrandr2 libxinerama1 libxcomposite1 libxrender1)
+
+# The page: Debian's emscripten and Node (the build runs both), fonttools and
+# Brotli (the faces reduced to WOFF2), the stand-in faces themselves, Python
+# (the page's assembly and its server).
+web_packages=(cmake make emscripten nodejs fonttools python3-brotli fonts-liberation2 fonts-comic-neue python3)
+# Its tests: GoogleTest under Node, and Debian's chromium, headless, driven
+# through chromium-driver and Selenium.
+test_packages+=("${web_packages[@]}" chromium chromium-driver python3-selenium)
 
 missing() {
     local package
@@ -105,6 +116,15 @@ build() { # build <dir> <cmake options>...
     cmake --build "$dir" --parallel "$jobs" ${target:+--target "$target"}
 }
 
+web_build() { # web_build <dir> <cmake options>...
+    # Debian's emscripten links at -O1 and above with Node modules from there.
+    export NODE_PATH=/usr/share/nodejs
+    local dir=$1
+    shift
+    emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$dir" --parallel "$jobs" ${target:+--target "$target"}
+}
+
 run_play() {
     install "${play_packages[@]}"
     as_invoking_user ./run.sh play
@@ -117,7 +137,7 @@ run_play() {
 run_test() {
     install "${test_packages[@]}"
     as_invoking_user ./run.sh test
-    writable build build-sanitize build-windows
+    writable build build-sanitize build-windows build-web
     build build -DNUBO_WERROR=ON -DBUILD_TESTING=ON -DNUBO_BENCHMARK=ON
     ctest --test-dir build --output-on-failure --parallel "$jobs"
     # The whole suite once more under AddressSanitizer, LeakSanitizer and
@@ -129,12 +149,26 @@ run_test() {
     # The Windows program and its tests, cross-built and run under Wine.
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DNUBO_WERROR=ON -DBUILD_TESTING=ON
     ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
+    # The page, built with emscripten: the rules' tests under Node, the page
+    # in headless chromium.
+    web_build build-web -DNUBO_WERROR=ON -DBUILD_TESTING=ON
+    ctest --test-dir build-web --output-on-failure --parallel "$jobs"
+}
+
+run_web() {
+    install "${web_packages[@]}"
+    as_invoking_user ./run.sh web
+    writable build-web
+    target=page web_build build-web -DBUILD_TESTING=OFF
+    local port=${NUBO_WEB_PORT:-8000}
+    echo "run.sh: the game is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web/site
 }
 
 case "${1:-}" in
-play | test) "run_$1" ;;
+play | test | web) "run_$1" ;;
 *)
-    echo "usage: ./run.sh play | ./run.sh test" >&2
+    echo "usage: ./run.sh play | ./run.sh test | ./run.sh web" >&2
     exit 2
     ;;
 esac

@@ -1,3 +1,7 @@
+if(EMSCRIPTEN)
+    return() # the page's archive is made in web/
+endif()
+
 # The release's date, as the AppStream file and the changelog give it, and
 # its midnight in seconds, for the packages' time stamps.
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" nubo_date "${NUBO_RELEASE_DATE}")

@@ -1,31 +1,101 @@
 #include "rules/toolkit.h"
 
-#include <charconv>
 #include <cctype>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
+#include <cstring>
 
 namespace toolkit {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The C library reads and writes numbers with the decimal point of the
+// locale in force, which a toolkit may have set from the user's settings;
+// captions always use a full stop. These two turn one into the other.
+std::string withLocalePoint(std::string_view text)
+{
+    const char *point = std::localeconv()->decimal_point;
+    std::string result;
+    for (const char c : text) {
+        if (c == '.')
+            result += point && *point ? point : ".";
+        else
+            result += c;
+    }
+    return result;
+}
+
+std::string withFullStop(const char *text)
+{
+    const char *point = std::localeconv()->decimal_point;
+    const std::size_t length = point ? std::strlen(point) : 0;
+    std::string result;
+    for (const char *c = text; *c;) {
+        if (length && std::strncmp(c, point, length) == 0) {
+            result += '.';
+            c += length;
+        } else {
+            result += *c++;
+        }
+    }
+    return result;
+}
+
+double readLocale(const std::string &text, bool &outOfRange)
+{
+    errno = 0;
+    const double value = std::strtod(text.c_str(), nullptr);
+    outOfRange = errno == ERANGE && (std::isinf(value) || value == 0);
+    return value;
+}
+
+} // namespace
 
 double textToNumber(std::string_view text)
 {
     const auto mismatch = [text] {
         return RuntimeError("Type mismatch: '" + std::string(text) + "' is not a number");
     };
-    const char *first = text.data();
-    const char *last = text.data() + text.size();
-    // One sign at most, then a digit or the decimal point: from_chars alone
-    // would also take "inf" and "nan", and takes no plus sign.
-    const char *digits = first != last && (*first == '+' || *first == '-') ? first + 1 : first;
-    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+    // A decimal number and nothing else: one sign at most, digits with an
+    // optional decimal point (at least one digit), an optional exponent. The
+    // C library alone would also take blanks, "inf", "nan" and hexadecimal.
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
         throw mismatch();
-    if (*first == '+')
-        ++first;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < n && isDigit(text[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            throw mismatch();
+    }
+    if (i != n)
+        throw mismatch();
+    bool outOfRange = false;
+    const double value = readLocale(withLocalePoint(text), outOfRange);
+    if (outOfRange)
         throw mismatch();
     return value;
 }
@@ -35,12 +105,42 @@ std::string numberToText(double value)
     if (value == 0)
         return "0"; // also for -0
     char buffer[64];
-    std::to_chars_result result{};
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
-    else
-        result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+        return buffer;
+    }
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+
+    // The fewest significant digits that read back as the very same number.
+    std::string scientific;
+    for (int precision = 0; precision < 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+        bool outOfRange = false;
+        if (readLocale(buffer, outOfRange) == value)
+            break;
+    }
+    scientific = withFullStop(buffer);
+
+    // Those digits and their exponent, written out in full where that is no
+    // longer than the scientific form.
+    const bool negative = scientific[0] == '-';
+    const std::size_t e = scientific.find('e');
+    std::string digits;
+    for (std::size_t k = negative ? 1 : 0; k < e; ++k)
+        if (scientific[k] != '.')
+            digits += scientific[k];
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    std::string fixed = negative ? "-" : "";
+    if (exponent < 0) {
+        fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+        fixed += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        fixed += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "."
+            + digits.substr(static_cast<std::size_t>(exponent) + 1);
+    }
+    return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
 void End(int status)

@@ -214,6 +214,14 @@ TEST(Rules, numbersBecomeText)
         {"the largest whole number written out", 999999999999999.0, "999999999999999"},
         {"a thousand million million, past it", 1e15, "1e+15"},
         {"large", 1e20, "1e+20"},
+        // The shortest text that reads back, written out in full unless the
+        // exponent form is shorter.
+        {"thousandth", 0.001, "0.001"},
+        {"ten millionth", 1e-7, "1e-07"},
+        {"negative small", -2.5e-5, "-2.5e-05"},
+        {"sum that is not three tenths", 0.1 + 0.2, "0.30000000000000004"},
+        {"quadrillion", 1e15, "1e+15"},
+        {"large but shorter in full", 123456789012345680.0, "123456789012345680"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -231,7 +239,9 @@ TEST(Rules, textThatIsNoNumberIsATypeMismatch)
     } rows[] = {{"empty", ""},         {"word", "RED"},          {"trailing text", "12a"},
                 {"sign alone", "+"},   {"minus alone", "-"},     {"point alone", "."},
                 {"two signs", "+-5"},  {"infinity", "inf"},      {"negative infinity", "-inf"},
-                {"not a number", "nan"}, {"spelt out", "infinity"}, {"leading blank", " 5"}};
+                {"not a number", "nan"}, {"spelt out", "infinity"}, {"leading blank", " 5"},
+                {"trailing blank", "5 "}, {"hexadecimal", "0x10"}, {"exponent without digits", "1e"},
+                {"beyond the largest number", "1e999"}, {"decimal comma", "2,5"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_THROW(toolkit::textToNumber(row.text), toolkit::RuntimeError);
@@ -243,7 +253,7 @@ TEST(Rules, textWithOneSignOrAPointReadsAsItsNumber)
     const struct {
         const char *text;
         double number;
-    } rows[] = {{"+7", 7.0}, {"-0.5", -0.5}, {".5", 0.5}, {"-.5", -0.5}, {"1e3", 1000.0}};
+    } rows[] = {{"+7", 7.0}, {"-0.5", -0.5}, {".5", 0.5}, {"-.5", -0.5}, {"1e3", 1000.0}, {"1.5E-2", 0.015}, {"7.", 7.0}, {"2e+2", 200.0}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(toolkit::textToNumber(row.text), row.number);

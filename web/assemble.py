@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Puts the page together after the build.
+
+  assemble.py site SITE          the service worker, its cache named after the files' contents
+  assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
+  assemble.py single OUT HTML JS a page holding everything, that plays from file://
+  assemble.py zip OUT SITE FILE... the folder as a ZIP archive whose bytes depend on its files alone
+  assemble.py rename-face FONT FAMILY  gives a reduced face a family name of its own
+"""
+import base64
+import hashlib
+import os
+import re
+import sys
+import zipfile
+
+# The date every archive entry carries: the release's, so that two builds of
+# the same source give the same bytes.
+RELEASE = (2003, 10, 1, 0, 0, 0)
+
+
+def files_of(site):
+    found = []
+    for root, dirs, names in os.walk(site):
+        dirs.sort()
+        for name in sorted(names):
+            path = os.path.relpath(os.path.join(root, name), site)
+            found.append(path.replace(os.sep, '/'))
+    return sorted(found)
+
+
+def site(directory, template):
+    files = [f for f in files_of(directory) if f != 'sw.js']
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode() + b'\0')
+        with open(os.path.join(directory, name), 'rb') as f:
+            digest.update(f.read())
+    listed = "'./', " + ', '.join("'%s'" % f for f in files)
+    with open(template) as f:
+        text = f.read()
+    text = text.replace('@HASH@', digest.hexdigest()[:16]).replace('@FILES@', listed)
+    with open(os.path.join(directory, 'sw.js'), 'w') as f:
+        f.write(text)
+
+
+def fonts_header(out, faces):
+    lines = ['#pragma once', '// Made by web/assemble.py: the faces shipped inside the single-file page.',
+             '#include <array>', '#include <string_view>', 'namespace web {',
+             'struct ShippedFace { std::string_view family; std::string_view url; };',
+             'inline constexpr std::array ShippedFaces{']
+    for face in faces:
+        family, path = face.split('=', 1)
+        with open(path, 'rb') as f:
+            data = base64.b64encode(f.read()).decode()
+        lines.append('    ShippedFace{"%s", "data:font/woff2;base64,%s"},' % (family, data))
+    lines += ['};', '} // namespace web', '']
+    with open(out, 'w') as f:
+        f.write('\n'.join(lines))
+
+
+def single(out, html, js):
+    with open(html) as f:
+        page = f.read()
+    with open(js) as f:
+        script = f.read()
+    # The script is inline: the policy allows it by its hash, and nothing else.
+    digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
+    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; connect-src data:; font-src data:; img-src data:; "
+              "base-uri 'none'; form-action 'none'" % digest)
+    page = re.sub(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
+                  '<meta http-equiv="Content-Security-Policy" content="%s">' % policy, page)
+    page = re.sub(r'<link rel="(manifest|preload|icon)"[^>]*>\n', '', page)
+    page = page.replace('<script src="nubo.js" defer></script>\n', '')
+    page = page.replace('</body>', '<script>%s</script>\n</body>' % script.replace('</script', '<\\/script'))
+    with open(out, 'w') as f:
+        f.write(page)
+
+
+def archive(out, directory, *beside):
+    """The folder under nubo-web/, and beside it the files named (the
+    licence)."""
+    entries = [('nubo-web/' + name, os.path.join(directory, name)) for name in files_of(directory)]
+    entries += [(os.path.basename(path), path) for path in beside]
+    with zipfile.ZipFile(out + '.part', 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, path in sorted(entries):
+            info = zipfile.ZipInfo(name, RELEASE)
+            info.external_attr = 0o644 << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 3
+            with open(path, 'rb') as f:
+                z.writestr(info, f.read(), compresslevel=9)
+    os.replace(out + '.part', out)
+
+
+def rename_face(path, family):
+    """A reduced face is a modified font: the licences of some free faces
+    keep their names for the originals, so it takes the game's name (the
+    copyright and licence entries stay)."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(path)
+    names = font['name']
+    style = 'Bold'
+    for record in list(names.names):
+        if record.nameID in (1, 16):
+            names.setName(family, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID in (3, 4):
+            names.setName(family + ' ' + style, record.nameID, record.platformID, record.platEncID, record.langID)
+        elif record.nameID == 6:
+            names.setName(family.replace(' ', '') + '-' + style, 6, record.platformID, record.platEncID,
+                          record.langID)
+    if 'CFF ' in font:
+        font['CFF '].cff.fontNames = [family.replace(' ', '') + '-' + style]
+    font.flavor = 'woff2'
+    font.save(path + '.part', reorderTables=False)
+    os.replace(path + '.part', path)
+
+
+if __name__ == '__main__':
+    command, args = sys.argv[1], sys.argv[2:]
+    if command == 'site':
+        site(args[0], args[1])
+    elif command == 'fonts-header':
+        fonts_header(args[0], args[1:])
+    elif command == 'single':
+        single(*args)
+    elif command == 'zip':
+        archive(*args)
+    elif command == 'rename-face':
+        rename_face(*args)
+    else:
+        sys.exit('assemble.py: unknown command ' + command)

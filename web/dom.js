@@ -1,0 +1,169 @@
+// The page's half of the web front end: elements made, styled and removed as
+// the C++ code asks, and the events it listens to handed back to it. Nothing
+// here knows the game: every text, place, size and colour comes from C++.
+mergeInto(LibraryManager.library, {
+    $nuboNodes: [null],
+    // Texts to and from the module's memory, with no help from emscripten's
+    // run-time, whose names differ from one version to the next.
+    $nuboDecoder: 'new TextDecoder()',
+    $nuboText__deps: ['$nuboDecoder'],
+    $nuboText: function (pointer) {
+        let end = pointer;
+        while (HEAPU8[end])
+            ++end;
+        return nuboDecoder.decode(HEAPU8.subarray(pointer, end));
+    },
+    $nuboPut__deps: ['nubo_buffer'],
+    $nuboPut: function (slot, text) {
+        const bytes = new TextEncoder().encode(text);
+        const pointer = _nubo_buffer(slot, bytes.length + 1);
+        HEAPU8.set(bytes, pointer);
+        HEAPU8[pointer + bytes.length] = 0;
+        return pointer;
+    },
+
+    dom_create__deps: ['$nuboText', '$nuboNodes'],
+    dom_create: function (parent, tag, ns) {
+        const name = nuboText(tag);
+        const node = ns ? document.createElementNS('http://www.w3.org/2000/svg', name) : document.createElement(name);
+        (parent ? nuboNodes[parent] : document.body).appendChild(node);
+        nuboNodes.push(node);
+        return nuboNodes.length - 1;
+    },
+    dom_remove__deps: ['$nuboNodes'],
+    dom_remove: function (id) {
+        const node = nuboNodes[id];
+        if (!node)
+            return;
+        node.remove();
+        // Its descendants go with it.
+        for (let i = 1; i < nuboNodes.length; ++i)
+            if (nuboNodes[i] && !nuboNodes[i].isConnected)
+                nuboNodes[i] = null;
+    },
+    dom_style__deps: ['$nuboText', '$nuboNodes'],
+    dom_style: function (id, property, value) {
+        const style = id ? nuboNodes[id].style : document.documentElement.style;
+        style.setProperty(nuboText(property), nuboText(value));
+    },
+    dom_text__deps: ['$nuboText', '$nuboNodes'],
+    dom_text: function (id, text) {
+        nuboNodes[id].textContent = nuboText(text);
+    },
+    dom_attribute__deps: ['$nuboText', '$nuboNodes'],
+    dom_attribute: function (id, name, value) {
+        const node = nuboNodes[id];
+        if (value)
+            node.setAttribute(nuboText(name), nuboText(value));
+        else
+            node.removeAttribute(nuboText(name));
+    },
+    dom_focus__deps: ['$nuboNodes'],
+    dom_focus: function (id, ring) {
+        if (nuboNodes[id] && nuboNodes[id].isConnected)
+            nuboNodes[id].focus({preventScroll: true, focusVisible: !!ring});
+    },
+    dom_focused__deps: ['$nuboNodes'],
+    dom_focused: function () {
+        return nuboNodes.indexOf(document.activeElement);
+    },
+    dom_dialog__deps: ['$nuboNodes'],
+    dom_dialog: function (id, open) {
+        const dialog = nuboNodes[id];
+        if (open && !dialog.open)
+            dialog.showModal();
+        else if (!open && dialog.open)
+            dialog.close();
+    },
+    // The width of an element's content as laid out, in CSS pixels.
+    dom_width__deps: ['$nuboNodes'],
+    dom_width: function (id) {
+        return nuboNodes[id].getBoundingClientRect().width;
+    },
+    dom_left__deps: ['$nuboNodes'],
+    dom_left: function (id) {
+        return nuboNodes[id].getBoundingClientRect().left;
+    },
+    dom_top__deps: ['$nuboNodes'],
+    dom_top: function (id) {
+        return nuboNodes[id].getBoundingClientRect().top;
+    },
+    dom_viewport: function (height) {
+        return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
+    },
+    dom_title__deps: ['$nuboText'],
+    dom_title: function (text) {
+        document.title = nuboText(text);
+    },
+    dom_reload: function () {
+        location.reload();
+    },
+    dom_service_worker__deps: ['$nuboText'],
+    dom_service_worker: function (url) {
+        // None in a private window, from file:// or where storage is off.
+        try {
+            if (window.isSecureContext && 'serviceWorker' in navigator)
+                navigator.serviceWorker.register(nuboText(url)).catch(function () {});
+        } catch (e) {
+        }
+    },
+    dom_log__deps: ['$nuboText'],
+    dom_log: function (text) {
+        console.error(nuboText(text));
+    },
+
+    // Faces shipped with the page, loaded before the window is built so that
+    // captions are measured in the face they are drawn in.
+    $nuboFonts: [],
+    dom_font__deps: ['$nuboText', '$nuboFonts'],
+    dom_font: function (family, url, weight) {
+        if (typeof FontFace != 'function')
+            return;
+        const face = new FontFace(nuboText(family), 'url(' + nuboText(url) + ')', {weight: nuboText(weight)});
+        document.fonts.add(face);
+        nuboFonts.push(face.load());
+    },
+
+    // Every event the C++ code listens to comes back to nubo_event with the
+    // element it was listened on; its answer says whether the browser's own
+    // handling is to be stopped. An exit (the game's End) unwinds to here.
+    $nuboDispatch__deps: ['$nuboNodes', '$nuboFonts', '$nuboPut', 'nubo_event', 'nubo_ended'],
+    $nuboDispatch: function (id, event) {
+        let answer = 0;
+        try {
+            const type = nuboPut(0, event.type || '');
+            const key = nuboPut(1, event.key || '');
+            const pointer = nuboPut(2, event.pointerType || '');
+            const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0)
+                | (event.metaKey ? 8 : 0) | (event.repeat ? 16 : 0);
+            answer = _nubo_event(id, type, key, modifiers, event.button === undefined ? -1 : event.button,
+                                 event.pointerId === undefined ? -1 : event.pointerId, pointer,
+                                 event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1);
+        } catch (e) {
+            if (e && e.name == 'ExitStatus') {
+                _nubo_ended(e.status);
+                return;
+            }
+            throw e;
+        }
+        if (answer & 1)
+            event.preventDefault();
+        if (answer & 2)
+            event.stopPropagation();
+    },
+    dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch'],
+    dom_listen: function (id, type) {
+        const target = id > 0 ? nuboNodes[id] : id == 0 ? document : window;
+        target.addEventListener(nuboText(type), function (event) { nuboDispatch(id, event); },
+                                {passive: false});
+    },
+    // Once the faces have loaded (or failed to), as an event of type "ready".
+    dom_when_ready__deps: ['$nuboFonts', '$nuboDispatch'],
+    dom_when_ready: function () {
+        const go = function () { nuboDispatch(0, {type: 'ready'}); };
+        if (typeof Promise.allSettled == 'function')
+            Promise.allSettled(nuboFonts).then(go);
+        else
+            setTimeout(go, 0);
+    },
+});

@@ -1,0 +1,132 @@
+#pragma once
+
+// frmNubo's window in a browser page: each load builds the window from the
+// design out of the page's elements (the menu bar, every label, the line,
+// the buttons and the board), and hands the controls' events to the form.
+// Boxes are the page's modal dialogs; they return at once, and the game
+// takes no input while one is open. The end of the game takes the window
+// off the page and says so, with a way to start again.
+
+#include "form/controls.h"
+#include "form/design.h"
+#include "form/windowsystem.h"
+#include "web/dom.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace web {
+
+class Label;
+
+class WebWindowSystem : public form::WindowSystem {
+public:
+    WebWindowSystem();
+    ~WebWindowSystem() override;
+
+    GameControls load(form::FrmNubo &form) override;
+    void unload() override;
+    void show() override;
+    void msgBox(std::string_view prompt, std::string_view title, std::function<void()> closed) override;
+    void errorBox(std::string_view text, std::function<void()> closed) override;
+    // A page cannot close its tab: the window goes, and the page says so.
+    void end(int status) override;
+    void announce(const std::string &sentence) override;
+
+    // Every event of an element listened to comes here.
+    int dispatch(const dom::Event &event);
+    // What an event of type "nubotestside" on the document runs, with its
+    // button number.
+    void onTestSide(std::function<void(int)> run)
+    {
+        on(0, "nubotestside", [run](const dom::Event &event) {
+            run(event.button);
+            return dom::Proceed;
+        });
+    }
+    // The run ended with this status: the window goes.
+    void ended(int status);
+
+    // Height of the menu bar above the client area, in CSS pixels.
+    static constexpr int MenuBarHeight = 20;
+
+private:
+    using Handler = std::function<int(const dom::Event &)>;
+    void on(dom::Node node, std::string_view type, Handler handler);
+    void buildMenus(form::FrmNubo &form);
+    void buildLabels();
+    void buildButtons(form::FrmNubo &form);
+    void buildBoard(form::FrmNubo &form);
+    void place();
+    void box(std::string_view prompt, std::string_view title, std::function<void()> closed);
+    void closeBox();
+    bool boxOpen() const { return box_ != 0; }
+
+    // The menus.
+    void openMenu(int menu, bool focusFirstItem);
+    void closeMenus();
+    void focusItem(int menu, int item);
+    int menuKey(int menu, int item, const dom::Event &event);
+    void runItem(int menu, int item);
+
+    // The board from the keyboard: one side takes the Tab stop.
+    void focusSide(std::int16_t side);
+    std::int16_t sideFromKey(std::int16_t side, const std::string &key) const;
+    // A tap of a finger on the client area, at CSS pixels of the viewport.
+    void tap(double x, double y);
+    bool drawn(std::int16_t side) const;
+
+    form::FrmNubo *form_ = nullptr;
+    dom::Node page_ = 0;
+    dom::Node window_ = 0;
+    dom::Node windowLast_ = 0; // the last element of the window
+    dom::Node clientArea_ = 0;
+    dom::Node live_ = 0;
+    dom::Node box_ = 0;
+    dom::Node boxLast_ = 0; // the last element of the box
+    dom::Node focusBeforeBox_ = -1;
+    std::function<void()> boxClosed_;
+    bool liveToggle_ = false;
+    bool ended_ = false;
+    double scale_ = 1;
+
+    std::map<std::pair<dom::Node, std::string>, Handler> handlers_;
+
+    std::unique_ptr<form::Controls> controls_;
+    // The captions to fit once the window is built.
+    struct Fit {
+        dom::Node text;
+        dom::Node also; // a button whose own font follows its caption's
+        std::string caption;
+        design::Font font;
+        double width, height;
+    };
+    std::vector<Fit> fits_;
+    std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
+    std::vector<dom::Node> buttons_;
+    std::int16_t tabSide_ = 1;
+    std::int16_t pressedSide_ = 0;
+
+    struct Menu {
+        dom::Node title = 0;
+        dom::Node popup = 0;
+        std::vector<dom::Node> items; // 0 for a separator
+        std::vector<std::string> names;
+    };
+    std::vector<Menu> menus_;
+    int openMenu_ = -1;
+
+    // The finger on the board, while one is down.
+    struct Touch {
+        int pointerId = -1;
+        double startX = 0, startY = 0;
+        bool spoilt = false;
+    };
+    Touch touch_;
+    int touchesDown_ = 0;
+};
+
+} // namespace web
