@@ -13,10 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# libwayland-dev: the header of the library the window meets Wayland
-# compositors through (the library itself comes with Qt's Wayland plugin);
 # libdbus-1-dev: the bus library, to ask the session bus with a time limit.
-play_packages=(cmake make g++ qt6-base-dev libwayland-dev libdbus-1-dev fonts-comic-neue fonts-liberation2)
+play_packages=(cmake make g++ qt6-base-dev libdbus-1-dev fonts-comic-neue fonts-liberation2)
 test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
 # The stand-in font tests: DejaVu Sans, a face wider than the design's.
 test_packages+=(fonts-dejavu-core)

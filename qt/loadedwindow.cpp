@@ -149,9 +149,12 @@ void LoadedWindow::buildControls()
     buildLabelsAndButtons();
     buildBoard();
     announcer = new Announcer(clientArea_);
-    // Built in a window still on the screen, they show at once.
-    if (centralWidget()->isVisible())
+    // Built in a window still on the screen (on Wayland, at New Game), they
+    // show at once, laid out.
+    if (centralWidget()->isVisible()) {
         clientArea_->show();
+        centring_->activate();
+    }
     // The first button in tab order has the focus.
     setFocusProxy(buttons_.front());
 }

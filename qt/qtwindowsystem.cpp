@@ -47,8 +47,9 @@ GameControls QtWindowSystem::load(form::FrmNubo &form)
     }
     connectHandlers(*window_, form);
     loaded_ = true;
-    // Centred on the screen at every load, wherever the last one stood; a
-    // window left mapped keeps the size and place it was given.
+    // Sized and centred on the screen at every load, wherever the last one
+    // stood; a window still shown (on Wayland) keeps the size and place the
+    // compositor gave it.
     if (!window_->isVisible()) {
         window_->adjustSize();
         qtui::centreOnScreen(*window_);
@@ -61,12 +62,12 @@ void QtWindowSystem::unload()
     if (!loaded_)
         return;
     loaded_ = false;
-    // On Wayland hiding a window destroys its surface, whose "frame done"
-    // Qt 6.4's event thread may be answering at that moment; there the
-    // window stays mapped, and is not painted until the next game shows.
-    if (nubo::onWayland())
-        window_->setUpdatesEnabled(false);
-    else
+    // On Wayland the window stays mapped while its controls are built again,
+    // where the compositor placed it and in the state it has (maximised, full
+    // screen): Qt 6.4 answers the compositor's "frame done" on a thread of its
+    // own, and hiding a window destroys its callback, at times while the
+    // answer runs, which ends the program.
+    if (!nubo::onWayland())
         window_->hide();
     disconnectControls();
     window_->takeDownControls();
@@ -82,7 +83,6 @@ void QtWindowSystem::show()
 {
     LoadedWindow &window = loaded();
     window.show();
-    window.setUpdatesEnabled(true);
     // The first button in tab order has the focus, also where the window
     // shown again last had it elsewhere.
     window.buttons().front()->setFocus(Qt::OtherFocusReason);

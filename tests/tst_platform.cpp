@@ -54,13 +54,8 @@ bool onX11()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// Waits until the window has drawn what it shows now, and, where asked, until
-// the compositor has shown that drawing: on Wayland the next update comes
-// once it has. Weston 10 decides what a request or a key changes from the
-// state a window last drew in. A request the window makes itself reaches the
-// compositor after the drawing; a key comes to it another way. Whether it
-// did.
-bool drawn(QWidget &window, bool shownToo)
+// Waits until the window has drawn what it shows now. Whether it did.
+bool drawn(QWidget &window)
 {
     struct Updates : QObject {
         QWidget *window = nullptr;
@@ -75,11 +70,7 @@ bool drawn(QWidget &window, bool shownToo)
     updates.window = &window;
     qApp->installEventFilter(&updates);
     window.update();
-    bool done = QTest::qWaitFor([&] { return updates.count > 0; }, 10000);
-    if (done && shownToo) {
-        window.windowHandle()->requestUpdate();
-        done = QTest::qWaitFor([&] { return updates.count > 1; }, 10000);
-    }
+    const bool done = QTest::qWaitFor([&] { return updates.count > 0; }, 10000);
     qApp->removeEventFilter(&updates);
     return done;
 }
@@ -105,7 +96,7 @@ QString request(QWidget &window, Qt::WindowStates states)
             .arg(window.width())
             .arg(window.height())
             .arg(window.updatesEnabled() ? QString() : QStringLiteral(", not drawing"));
-    if (!drawn(window, false))
+    if (!drawn(window))
         return QStringLiteral("state %1 came, but the window never drew in it").arg(int(states));
     return {};
 }
@@ -132,38 +123,35 @@ bool sizedAsConfigured(const QWidget &window, QSize own)
     return window.size() == own;
 }
 
-// Presses weston's own key bindings on the focused window, through the X
-// server weston runs on: "M" (Super+Shift+M) toggles its maximised state,
-// "F" (Super+Shift+F) its full-screen state. Quickly, each key follows as
-// soon as the compositor has taken the last one: it passes on the release
-// of a key it has bound, after acting on the press. (A key need not bring a
-// new state then: weston decides from the state the window last drew in.)
-// Paced, each key follows once the window has drawn in the state the last
-// one gave it, at the size that state brings (own, where it has none).
-// Empty where every key was taken, and, paced, every state came.
-QString press(QWidget &window, const QString &keys, bool paced, QSize own)
+// Presses weston's own key bindings on the focused window in quick
+// succession, through the X server weston runs on: "M" (Super+Shift+M)
+// toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
+// Each key follows as soon as the compositor has taken the last one: it
+// passes on the release of a key it has bound, after acting on the press.
+// (A key need not bring a new state: weston decides from the state the
+// window last drew in.) Empty where every key was taken.
+QString pressQuickly(QWidget &window, const QString &keys)
 {
-    struct Seen : QObject {
-        int releases = 0;
+    struct Releases : QObject {
+        int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
                 const int key = static_cast<QKeyEvent *>(event)->key();
-                releases += key == Qt::Key_M || key == Qt::Key_F;
+                count += key == Qt::Key_M || key == Qt::Key_F;
             }
             return false;
         }
-    } seen;
+    } releases;
     // The compositor's bindings act on the window with the keyboard focus.
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
         return QStringLiteral("the window never had the keyboard focus");
-    qApp->installEventFilter(&seen);
+    qApp->installEventFilter(&releases);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
-    Qt::WindowStates expected = window.windowState();
     QString failed;
     for (const QChar key : keys) {
-        const int before = seen.releases;
+        const int before = releases.count;
         QProcess xdotool;
         xdotool.setProcessEnvironment(environment);
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
@@ -172,54 +160,27 @@ QString press(QWidget &window, const QString &keys, bool paced, QSize own)
             failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
             break;
         }
-        if (!QTest::qWaitFor([&] { return seen.releases > before; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return releases.count > before; }, 10000)) {
             failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
             break;
         }
-        if (!paced)
-            continue;
-        expected ^= key == u'M' ? Qt::WindowMaximized : Qt::WindowFullScreen;
-        if (!QTest::qWaitFor([&] { return window.windowState() == expected && sizedAsConfigured(window, own); }, 10000)) {
-            failed = QStringLiteral("after %1, state %2 at %3x%4, not state %5")
-                         .arg(key)
-                         .arg(int(window.windowState()))
-                         .arg(window.frameGeometry().width())
-                         .arg(window.frameGeometry().height())
-                         .arg(int(expected));
-            break;
-        }
-        if (!drawn(window, true)) {
-            failed = QStringLiteral("the window never drew, or was never shown, after %1").arg(key);
-            break;
-        }
     }
-    qApp->removeEventFilter(&seen);
+    qApp->removeEventFilter(&releases);
     return failed;
 }
 
-// Whether keys, pressed one at a time, would give a window maximised and
-// full screen at once.
-bool bringsBothStates(const QString &keys)
-{
-    bool maximised = false, fullScreen = false;
-    for (const QChar key : keys) {
-        (key == u'M' ? maximised : fullScreen) ^= true;
-        if (maximised && fullScreen)
-            return true;
-    }
-    return false;
-}
+// Weston 10 configures a window maximised or full screen at 0 x 0 when it
+// takes one of the two states away from a window that has both, or full
+// screen away before the window has drawn maximised, and then ends the
+// connection of a window that keeps its size, as the protocol lets it: a
+// stock Qt program's too. Weston 14 sends a size there.
+const char *const Weston10BothStates =
+    "weston 10 ends the connection of a window it gives both states and takes one away at 0 x 0";
 
-// The compositor's major version, where it is weston (0 where it is not).
-int westonVersion()
+// Whether the test's compositor is weston 10 (with-weston.sh names it).
+bool onWeston10()
 {
-    QProcess weston;
-    weston.start(QStringLiteral("weston"), {QStringLiteral("--version")});
-    if (!weston.waitForFinished(10000))
-        return 0;
-    const QRegularExpressionMatch found =
-        QRegularExpression(QStringLiteral("^weston (\\d+)\\.")).match(QString::fromLatin1(weston.readAllStandardOutput()));
-    return found.hasMatch() ? found.captured(1).toInt() : 0;
+    return qEnvironmentVariable("NUBO_WESTON_VERSION").startsWith(QLatin1String("weston 10."));
 }
 
 QByteArray xprop(const QWidget &window, const char *property)
@@ -516,6 +477,8 @@ void PlatformTest::onWaylandTheGameTakesWhateverSizeItIsGiven()
         QSKIP("needs a Wayland compositor");
     QFETCH(QList<int>, states);
     QFETCH(bool, granted);
+    if (states.contains(Qt::WindowMaximized | Qt::WindowFullScreen) && onWeston10())
+        QSKIP(Weston10BothStates);
     Form form;
     LoadedWindow &w = show(form);
     for (int side : {1, 6, 7, 12, 30}) // GREEN fills square 1, then moves on
@@ -633,15 +596,9 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
         QSKIP("needs xdotool to press weston's keys");
     QFETCH(QString, window);
     QFETCH(QString, keys);
-    // Weston 10 configures a window maximised or full screen at 0 x 0 when
-    // its keys take one of the two states away from a window that has both,
-    // or take full screen away before the window has drawn maximised, and
-    // then ends the connection of a window that keeps its size, as the
-    // protocol lets it: a stock Qt program too. Weston 14 sends a size. There
-    // the window is given one state at a time, each once the last is drawn.
-    static const bool weston10 = westonVersion() == 10;
-    if (weston10 && bringsBothStates(keys))
-        QSKIP("weston 10 ends the connection of any window whose maximised and full-screen states it ends at 0 x 0");
+    // Quick keys of both kinds can give a window both states.
+    if (keys.contains(u'M') && keys.contains(u'F') && onWeston10())
+        QSKIP(Weston10BothStates);
     Form form;
     LoadedWindow &w = show(form);
     clickSide(form, 1);
@@ -649,9 +606,9 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
     // A window that failed to obey would have ended the connection, and the
     // test with it; one that obeys ends up at the size of its last state.
     QString failed;
-    auto pressOn = [&](QWidget &target) {
+    auto press = [&](QWidget &target) {
         const QSize own = target.size();
-        failed = press(target, keys, weston10, own);
+        failed = pressQuickly(target, keys);
         if (failed.isEmpty() && !QTest::qWaitFor([&] { return sizedAsConfigured(target, own); }, 10000))
             failed = QStringLiteral("%1x%2 in state %3")
                          .arg(target.frameGeometry().width())
@@ -659,12 +616,12 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
                          .arg(int(target.windowState()));
     };
     if (window == u"game") {
-        pressOn(w);
+        press(w);
         QVERIFY2(clientAreaAsDesigned(w).isEmpty(), qPrintable(clientAreaAsDesigned(w)));
     } else {
         const BoxSeen box = closeBoxOpenedBy(
             [&] { window == u"About Nubo" ? form.mnuAbout_Click() : form.mnuRules_Click(); },
-            [&] { pressOn(*QApplication::activeModalWidget()); });
+            [&] { press(*QApplication::activeModalWidget()); });
         QCOMPARE(box.title, window);
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed));

@@ -4,7 +4,8 @@
 #   with-weston.sh [-s SOCKET] [-b BACKEND] [-l LOG] -- COMMAND [ARGS...]
 # The command gets QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and its own
 # XDG_RUNTIME_DIR; with -b x11-backend.so, weston runs on the X server of
-# DISPLAY, which the command gets as NUBO_WESTON_X_DISPLAY (to press keys).
+# DISPLAY, which the command gets as NUBO_WESTON_X_DISPLAY (to press keys);
+# NUBO_WESTON_VERSION is what `weston --version` says.
 # Exit status: the command's, or 1 when it left a process running; 77 when
 # weston or its headless backend is missing (CTest SKIP_RETURN_CODE); 99 when
 # weston does not come up.
@@ -80,5 +81,6 @@ done
 
 x_display=
 [ "$backend" = x11-backend.so ] && x_display=${DISPLAY:-}
-env -u DISPLAY ${x_display:+NUBO_WESTON_X_DISPLAY="$x_display"} XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+env -u DISPLAY ${x_display:+NUBO_WESTON_X_DISPLAY="$x_display"} NUBO_WESTON_VERSION="$(weston --version 2>/dev/null)" \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
     DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}" "$@"
