@@ -72,12 +72,20 @@ stop() {
 # end_prefix: ends every process of this prefix, and then its wineserver. A
 # process that was starting (winedevice.exe, as services.exe starts the
 # drivers) when the server went starts a server of its own: so again, until
-# none of the prefix is left (the rounds are few).
+# none of the prefix is left (the rounds are few). One empty search is not
+# enough: a process in the middle of starting a program shows no environment
+# for that instant, so the prefix counts as ended after two in a row.
 end_prefix() {
-    i=0
-    while [ $i -lt 10 ] && [ -n "$(marked "WINEPREFIX=$WINEPREFIX")" ]; do
-        wineserver -k 2>/dev/null
-        timeout 60 wineserver -w 2>/dev/null
+    i=0 quiet=0
+    while [ $i -lt 20 ] && [ $quiet -lt 2 ]; do
+        if [ -n "$(marked "WINEPREFIX=$WINEPREFIX")" ]; then
+            quiet=0
+            wineserver -k 2>/dev/null
+            timeout 60 wineserver -w 2>/dev/null
+        else
+            quiet=$((quiet + 1))
+            sleep 0.2
+        fi
         i=$((i + 1))
     done
 }
