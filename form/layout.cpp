@@ -10,7 +10,7 @@ namespace layout {
 PixelRect titleLine(int dpi)
 {
     const design::LineDesign &line = design::TitleLine;
-    const int thickness = (line.thickness * dpi + 48) / 96;
+    const int thickness = scaled(line.thickness, dpi);
     const int left = design::pixels(line.x1, dpi);
     return {left, design::pixels(line.y1, dpi) - thickness / 2, design::pixels(line.x2, dpi) - left, thickness};
 }

@@ -32,6 +32,10 @@ constexpr PixelRect pixels(const design::Rect &rect, int dpi = 96)
             design::pixels(rect.height, dpi)};
 }
 
+// A length the design gives in pixels at 96 dots per inch, at dpi, halves
+// rounded up: the title line's thickness, the labels' borders.
+constexpr int scaled(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
+
 // The line under the title: its thickness scaled, centred on its y.
 PixelRect titleLine(int dpi = 96);
 

@@ -425,7 +425,7 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     SetDCBrushColor(dc, palette_.background());
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     // One pixel of the design, rounded as every other line at this resolution.
-    const int borderWidth = MulDiv(1, static_cast<int>(dpi_), 96);
+    const int borderWidth = layout::scaled(1, static_cast<int>(dpi_));
     for (std::size_t i = 0; i < design::Labels.size(); ++i) {
         const LabelControl &label = labelAt(i);
         label.paint(dc, pixels(label.rect()), fontFor(*label.font()), borderWidth, palette_);
