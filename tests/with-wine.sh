@@ -69,15 +69,19 @@ stop() {
     until_ 5 gone "$1" || kill -9 "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
-# end_prefix: ends every process of this prefix, and then its wineserver. A
-# process that was starting (winedevice.exe, as services.exe starts the
-# drivers) when the server went starts a server of its own: so again, until
-# none of the prefix is left (the rounds are few). One empty search is not
-# enough: a process in the middle of starting a program shows no environment
-# for that instant, so the prefix counts as ended after two in a row.
+# end_prefix: ends every process of this prefix, and then its wineserver.
+# First as Wine ends them itself once no program of the prefix runs (the
+# server tells its own services and drivers to go, and waits for them): a
+# process killed while it was starting another (services.exe starting
+# winedevice.exe) leaves that one to start a server of its own. Then, for
+# whatever is still there, by force, again until none of the prefix is left
+# (the rounds are few). One empty search is not enough: a process in the
+# middle of starting a program shows no environment for that instant, so the
+# prefix counts as ended after a second of empty searches.
 end_prefix() {
+    timeout 15 wineserver -w 2>/dev/null
     i=0 quiet=0
-    while [ $i -lt 20 ] && [ $quiet -lt 2 ]; do
+    while [ $i -lt 30 ] && [ $quiet -lt 5 ]; do
         if [ -n "$(marked "WINEPREFIX=$WINEPREFIX")" ]; then
             quiet=0
             wineserver -k 2>/dev/null
@@ -153,7 +157,7 @@ if [ -n "$dpi" ]; then
 fi
 # The set-up's processes end and the wineserver writes the registry out as it
 # exits, so the program starts a session of its own that reads the density
-# set above. (-k: waiting for them to end by themselves takes 5 s more.)
+# set above.
 end_prefix
 [ -f "$WINEPREFIX/system.reg" ] || skip "Wine does not start: wineboot -i made no prefix"
 
