@@ -1,9 +1,13 @@
 #include "qt/silentbus.h"
 
+#include "qt/busrelay.h"
+
 #include <QtGui/qtguiglobal.h>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #define NUBO_ASKS_THE_BUSES
+#include <QDBusConnection>
+#include <QString>
 #include <dbus/dbus.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +22,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +46,13 @@ using Clock = std::chrono::steady_clock;
 // machine under load; short enough that a silent one only delays the window.
 constexpr std::chrono::milliseconds Patience{3000};
 
-// What the asking process tells the program, one letter as each is settled:
-// the session bus answered (or is none to ask), then every accessibility bus
-// Qt would connect to answered (or there is none).
+// What the asking process tells the program as each is settled, a letter
+// and the address of the bus Qt would connect to where that bus answered
+// (none where there is none, or it cannot be reached), ended by a zero byte:
+// the session bus, then the accessibility bus.
 constexpr char SessionSettled = 's';
 constexpr char AccessibilitySettled = 'a';
+using Tell = std::function<void(char, const std::string &)>;
 
 // Where the buses are named, read before anything is asked.
 struct Buses {
@@ -149,14 +157,14 @@ private:
     DBusConnection *bus_ = nullptr;
 };
 
-// Done where the bus answered both, or where Qt would give up on it at once:
-// one that cannot be reached, or says no. Qt opens a connection of its own
-// after this one, and a bus that takes only one is no bus Qt can use.
-void greetTwice(const std::string &address)
+// Whether the bus answered both; returns at once where Qt would give up on
+// it at once too: one that cannot be reached, or says no. Qt opens a
+// connection of its own after this one, and a bus that takes only one is no
+// bus Qt can use.
+bool answersTwice(const std::string &address)
 {
     const Connection first(address);
-    if (first)
-        const Connection second(address);
+    return first && Connection(address);
 }
 
 // The one value of a reply, read as TYPE (through a variant, as Get
@@ -239,66 +247,81 @@ std::string displaysBus([[maybe_unused]] const std::string &display)
 
 // Asks the session bus as Qt does and, where no variable names the
 // accessibility bus, whatever the session bus and the X server name for it.
-void askSessionBus(const Buses &buses, const std::function<void(char)> &tell)
+void askSessionBus(const Buses &buses, const Tell &tell)
 {
     std::unique_ptr<Connection> session;
+    bool answered = false;
     if (!buses.session.empty()) {
         session = std::make_unique<Connection>(buses.session);
-        if (*session)
-            const Connection second(buses.session);
+        answered = *session && Connection(buses.session);
     }
-    tell(SessionSettled);
+    tell(SessionSettled, answered ? buses.session : std::string());
     if (!buses.accessibility.empty())
         return;
-    if (session && *session) {
-        // Without a session bus Qt looks no further.
+    std::string chosen;
+    if (answered) {
+        // Without a session bus Qt looks no further. On X11 it connects to
+        // the X server's bus first, and later to the launcher's only where
+        // that failed.
         const std::string handedOut = launchersBus(*session);
-        if (!handedOut.empty())
-            greetTwice(handedOut);
         const std::string named = buses.x11 ? displaysBus(buses.display) : std::string();
-        if (!named.empty())
-            greetTwice(named);
+        for (const std::string &bus : {named, handedOut})
+            if (!bus.empty() && answersTwice(bus) && chosen.empty())
+                chosen = bus;
     }
-    tell(AccessibilitySettled);
+    tell(AccessibilitySettled, chosen);
 }
 
-// The letters the askers told within the time limit. Each asks in a process
-// of its own, all at once: a thread could not be ended where the bus library
-// waits for ever.
-std::string settledInTime(const std::vector<std::function<void(const std::function<void(char)> &)>> &askers,
-                          std::size_t letters)
+// What the askers told within the time limit: for each letter told, the
+// address that came with it. Each asks in a process of its own, all at once:
+// a thread could not be ended where the bus library waits for ever.
+std::map<char, std::string> settledBy(Clock::time_point deadline,
+                                      const std::vector<std::function<void(const Tell &)>> &askers,
+                                      std::size_t letters)
 {
+    std::map<char, std::string> settled;
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {SessionSettled, AccessibilitySettled};
-    const Clock::time_point deadline = Clock::now() + Patience;
+        return {{SessionSettled, {}}, {AccessibilitySettled, {}}}; // none to ask with: as before
     std::fflush(nullptr);
     std::vector<pid_t> asking;
     for (const auto &ask : askers) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            ask([said = pipe[1]](char letter) { [[maybe_unused]] const auto written = ::write(said, &letter, 1); });
+            ask([said = pipe[1]](char letter, const std::string &address) {
+                const std::string record = letter + address + '\0';
+                // One write of less than a pipe's buffer arrives whole.
+                [[maybe_unused]] const auto written = ::write(said, record.data(), record.size());
+            });
             ::_exit(0);
         }
         if (child > 0)
             asking.push_back(child);
     }
     ::close(pipe[1]);
-    std::string settled;
     if (asking.size() < askers.size())
-        settled = {SessionSettled, AccessibilitySettled}; // none to ask with: as before
+        settled = {{SessionSettled, {}}, {AccessibilitySettled, {}}}; // none to ask with: as before
+    std::string heard;
     while (settled.size() < letters) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd said{pipe[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&said, 1, int(left.count())) == 0)
             break;
-        char letter = 0;
-        const ssize_t read = ::read(pipe[0], &letter, 1);
-        if (read == 1)
-            settled += letter;
-        else if (read == 0 || errno != EINTR)
-            break;
+        char chunk[512];
+        const ssize_t read = ::read(pipe[0], chunk, sizeof chunk);
+        if (read <= 0) {
+            if (read == 0 || errno != EINTR)
+                break;
+            continue;
+        }
+        heard.append(chunk, std::size_t(read));
+        std::size_t end;
+        while ((end = heard.find('\0')) != std::string::npos) {
+            if (end > 0)
+                settled.emplace(heard[0], heard.substr(1, end - 1));
+            heard.erase(0, end + 1);
+        }
     }
     ::close(pipe[0]);
     for (const pid_t child : asking) {
@@ -321,13 +344,13 @@ void leaveOut(const char *variable, const char *bus)
     // Set, the variable stands for every other way to the bus, and a
     // socket that does not exist makes Qt give up on it at once.
     ::setenv(variable, "unix:path=/nonexistent", 1);
-    std::fprintf(stderr, "nubo: the %s does not answer; running without it, so screen readers cannot reach the game\n",
-                 bus);
+    sayLeftOut(bus);
 }
+
 
 } // namespace
 
-void leaveOutSilentBuses(int argc, char *argv[])
+std::string leaveOutSilentBuses(int argc, char *argv[])
 {
     // Qt before 6.8 drops a connection whose bus stopped answering without
     // closing it, which the bus library takes for a fault of the program and
@@ -337,27 +360,67 @@ void leaveOutSilentBuses(int argc, char *argv[])
 
     const Buses buses = namedBuses(argc, argv);
     if (buses.session.empty() && buses.accessibility.empty())
-        return; // Qt finds no bus to talk to
-    std::vector<std::function<void(const std::function<void(char)> &)>> askers{
-        [&](const std::function<void(char)> &tell) { askSessionBus(buses, tell); }};
+        return {}; // Qt finds no bus to talk to
+    std::vector<std::function<void(const Tell &)>> askers{[&](const Tell &tell) { askSessionBus(buses, tell); }};
     if (!buses.accessibility.empty())
-        askers.push_back([&](const std::function<void(char)> &tell) {
-            greetTwice(buses.accessibility);
-            tell(AccessibilitySettled);
+        askers.push_back([&](const Tell &tell) {
+            tell(AccessibilitySettled, answersTwice(buses.accessibility) ? buses.accessibility : std::string());
         });
-    const std::string settled = settledInTime(askers, 2);
-    const bool sessionSettled = settled.find(SessionSettled) != std::string::npos;
-    if (!sessionSettled)
+    const Clock::time_point deadline = Clock::now() + Patience;
+    const std::map<char, std::string> settled = settledBy(deadline, askers, 2);
+    const auto session = settled.find(SessionSettled), accessibility = settled.find(AccessibilitySettled);
+    if (session == settled.end())
         leaveOut("DBUS_SESSION_BUS_ADDRESS", "session bus");
     // Without the session bus Qt reaches an accessibility bus only through
     // the variable.
-    if (settled.find(AccessibilitySettled) == std::string::npos && (sessionSettled || !buses.accessibility.empty()))
+    if (accessibility == settled.end() && (session != settled.end() || !buses.accessibility.empty()))
         leaveOut("AT_SPI_BUS_ADDRESS", "accessibility bus");
+
+    // Qt is given the way to each bus that answered through the relay: the
+    // session bus by its variable; the accessibility bus as a connection Qt
+    // takes for its own (see openRelayedAccessibilityBus), since Qt 6.4 does
+    // not switch its accessibility on for a bus named by the variable.
+    std::string accessibilityBus;
+    std::optional<std::string> sessionBefore;
+    bool sessionRelayed = false;
+    if (session != settled.end() && !session->second.empty()) {
+        const std::string address = relayTo(session->second, "session bus", deadline);
+        if (!address.empty()) {
+            if (const char *before = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+                sessionBefore = before;
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+            sessionRelayed = true;
+        }
+    }
+    if (accessibility != settled.end() && !accessibility->second.empty())
+        accessibilityBus = relayTo(accessibility->second, "accessibility bus", deadline);
+    if (!startRelaying()) {
+        // No relay runs, and no other thread: as the buses were named.
+        if (sessionRelayed && sessionBefore)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBefore->c_str(), 1);
+        else if (sessionRelayed)
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        return {};
+    }
+    return accessibilityBus;
+}
+
+void openRelayedAccessibilityBus(const std::string &address)
+{
+    // Qt's accessibility names its connection to the accessibility bus
+    // "a11y" and takes one of that name where there is one.
+    if (!address.empty())
+        QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("a11y"));
 }
 
 #else
 
-void leaveOutSilentBuses(int, char *[])
+std::string leaveOutSilentBuses(int, char *[])
+{
+    return {};
+}
+
+void openRelayedAccessibilityBus(const std::string &)
 {
 }
 

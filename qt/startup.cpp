@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace nubo {
 
@@ -50,7 +51,7 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         answerTheCommandLine(argc, argv);
     if (!windowSystemReachable(argc, argv))
         return reportNoWindowSystem();
-    leaveOutSilentBuses(argc, argv);
+    const std::string accessibilityBus = leaveOutSilentBuses(argc, argv);
     guardWindowSystemStart(argc, argv);
     QApplication app(argc, argv);
     if (!windowSystemStarted()) {
@@ -59,6 +60,7 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         std::fflush(nullptr);
         std::_Exit(1);
     }
+    openRelayedAccessibilityBus(accessibilityBus);
     startUp(app);
     return program(app);
 }

@@ -1,6 +1,7 @@
 // The program as main() starts it, with one user action injected once the
 // window is up: "button", "menu" or "shortcut" ends the game with Exit;
-// "close" closes the window from its title bar; "bad-index" delivers an event
+// "close" closes the window from its title bar; "stay" plays on until the
+// program is ended from outside; "bad-index" delivers an event
 // whose handler reaches a side that does not exist, "foreign-error" one whose
 // handler throws something other than the toolkit's run-time error,
 // "bad-score" spoils GREEN's score and lets GREEN complete a box with a real
@@ -75,6 +76,8 @@ static int play(QApplication &app, int argc, char *argv[])
         const int status = app.exec();
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
         toolkit::End(status); // as main() ends
+    } else if (std::strcmp(action, "stay") == 0) {
+        return app.exec();
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);
         frmNubo.deliver([&] { frmNubo.controls().lblSide(61).setBackStyle(toolkit::Opaque); });

@@ -10,7 +10,12 @@
 
 #include <QAbstractButton>
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusError>
 #include <QDir>
 #include <QFile>
@@ -37,6 +42,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -451,6 +457,7 @@ private slots:
     void onWaylandTheWindowNamesItsApplication();
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data();
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept();
+    void aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgramCanUseItsWay();
     void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
@@ -708,47 +715,46 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
     QTest::addColumn<int>("relayed");
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("neverAnswers");
-    QTest::addColumn<bool>("bounded");
     const QString session = QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), accessibility = QStringLiteral("AT_SPI_BUS_ADDRESS"),
                   display = QStringLiteral("AT_SPI_BUS"), launcher = QStringLiteral("org.a11y.Bus"),
                   path = QStringLiteral("path");
-    QTest::newRow("session bus") << session << Answer::Never << 0 << path << true << true;
-    QTest::newRow("accessibility bus") << accessibility << Answer::Never << 0 << path << true << true;
-    QTest::newRow("accessibility bus of the X server") << display << Answer::Never << 0 << path << true << true;
-    QTest::newRow("accessibility bus the launcher hands out") << launcher << Answer::Never << 0 << path << true << true;
+    QTest::newRow("session bus") << session << Answer::Never << 0 << path << true;
+    QTest::newRow("accessibility bus") << accessibility << Answer::Never << 0 << path << true;
+    QTest::newRow("accessibility bus of the X server") << display << Answer::Never << 0 << path << true;
+    QTest::newRow("accessibility bus the launcher hands out") << launcher << Answer::Never << 0 << path << true;
     QTest::newRow("accessibility bus the launcher hands out, answering")
-        << launcher << Answer::Real << 0 << path << false << true;
+        << launcher << Answer::Real << 0 << path << false;
     const std::pair<QString, const char *> named[] = {{session, "session bus"},
                                                       {accessibility, "accessibility bus"},
                                                       {display, "accessibility bus of the X server"},
                                                       {launcher, "accessibility bus the launcher hands out"}};
     // Greets, then never answers Hello.
     for (const auto &[where, bus] : named)
-        QTest::addRow("%s, greeting and then silent", bus) << where << Answer::Greeting << 0 << path << true << true;
+        QTest::addRow("%s, greeting and then silent", bus) << where << Answer::Greeting << 0 << path << true;
     for (const auto &[where, bus] : named)
         if (where != display)
-            QTest::addRow("%s, answering only its first connection", bus) << where << Answer::Never << 1 << path << true
-                                                                         << true;
-    QTest::newRow("session bus on TCP, never a word") << session << Answer::Never << 0 << QStringLiteral("tcp") << true
-                                                      << true;
+            QTest::addRow("%s, answering only its first connection", bus) << where << Answer::Never << 1 << path << true;
+    QTest::newRow("session bus on TCP, never a word") << session << Answer::Never << 0 << QStringLiteral("tcp") << true;
     QTest::newRow("session bus at an escaped path, greeting and then silent")
-        << session << Answer::Greeting << 0 << QStringLiteral("escaped") << true << true;
+        << session << Answer::Greeting << 0 << QStringLiteral("escaped") << true;
     QTest::newRow("session bus in the abstract namespace, greeting and then silent")
-        << session << Answer::Greeting << 0 << QStringLiteral("abstract") << true << true;
+        << session << Answer::Greeting << 0 << QStringLiteral("abstract") << true;
     QTest::newRow("session bus second in a list, never a word")
-        << session << Answer::Never << 0 << QStringLiteral("list") << true << true;
+        << session << Answer::Never << 0 << QStringLiteral("list") << true;
     QTest::newRow("session bus greeting after 2.5 s and then silent")
-        << session << Answer::SlowGreeting << 0 << path << true << true;
+        << session << Answer::SlowGreeting << 0 << path << true;
     QTest::newRow("accessibility bus greeting after 2.5 s and then silent")
-        << accessibility << Answer::SlowGreeting << 0 << path << true << true;
+        << accessibility << Answer::SlowGreeting << 0 << path << true;
     // Both variables name the one stand-in: both buses are asked at once.
     QTest::newRow("session bus and accessibility bus both greeting after 2.5 s and then silent")
-        << session + u' ' + accessibility << Answer::SlowGreeting << 0 << path << true << true;
-    // Answers the start's questions, then greets Qt's own connection and
-    // never answers it: Qt waits for its bus library's time limit, and the
-    // program goes on without the bus.
-    QTest::newRow("accessibility bus that stops answering after the start's questions")
-        << accessibility << Answer::Greeting << 2 << path << false << false;
+        << session + u' ' + accessibility << Answer::SlowGreeting << 0 << path << true;
+    // Answers the start's questions on two connections of their own, then
+    // falls silent on Qt's: before it greets it, or after.
+    for (const auto &[where, bus] : named) {
+        QTest::addRow("%s, silent from Qt's own connection on", bus) << where << Answer::Never << 2 << path << true;
+        QTest::addRow("%s, greeting Qt's own connection and then silent", bus)
+            << where << Answer::Greeting << 2 << path << true;
+    }
 }
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
@@ -760,7 +766,6 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
     QFETCH(int, relayed);
     QFETCH(QString, form);
     QFETCH(bool, neverAnswers);
-    QFETCH(bool, bounded);
     if (variable == u"AT_SPI_BUS" && !onX11())
         QSKIP("an X server's property");
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
@@ -846,8 +851,123 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
              qPrintable(said));
     // One time limit for all the buses of the start, not one for each, and
     // far short of the bus library's own 25 s for each question.
-    if (bounded)
-        QVERIFY2(took < 15000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QVERIFY2(took < 15000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+}
+
+void PlatformTest::aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgramCanUseItsWay()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system whose accessibility goes over the bus");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QSKIP("needs dbus-daemon (Debian package dbus-daemon)");
+    // A desktop's buses: the session bus, with the launcher on it, which
+    // says a screen reader is on and hands out the accessibility bus.
+    QProcess sessionBus, bus, program;
+    auto stop = qScopeGuard([&] {
+        for (QProcess *each : {&program, &bus, &sessionBus}) {
+            each->kill();
+            each->waitForFinished(10000);
+        }
+    });
+    const auto startBus = [](QProcess &daemon) {
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        return daemon.waitForReadyRead(30000) ? QString::fromLocal8Bit(daemon.readLine()).trimmed() : QString();
+    };
+    const QString session = startBus(sessionBus), address = startBus(bus);
+    QVERIFY(!session.isEmpty() && !address.isEmpty());
+    QObject launcher;
+    const QString launcherConnection = QStringLiteral("desktop");
+    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
+    QDBusConnection desktop = QDBusConnection::connectToBus(session, launcherConnection);
+    QVERIFY2(desktop.isConnected(), qPrintable(desktop.lastError().message()));
+    new LauncherBus(&launcher, address);
+    new LauncherStatus(&launcher);
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
+    QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay")});
+    QVERIFY(program.waitForStarted());
+
+    // The game's connection, as the bus knows it: the program's own.
+    const QString readerConnection = QStringLiteral("reader");
+    auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(readerConnection); });
+    QDBusConnection reader = QDBusConnection::connectToBus(address, readerConnection);
+    QVERIFY2(reader.isConnected(), qPrintable(reader.lastError().message()));
+    QString game;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QString &name : reader.interface()->registeredServiceNames().value())
+                         if (name.startsWith(u':') && reader.interface()->servicePid(name).value() == program.processId())
+                             game = name;
+                     return !game.isEmpty();
+                 },
+                 30000),
+             "the game never connected to the accessibility bus");
+
+    // A reader walks the game's objects from its root, as Orca does, and
+    // finds the buttons by their captions.
+    const auto ask = [&](const QString &path, const QString &interface, const QString &method,
+                         const QVariantList &arguments = {}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(game, path, interface, method);
+        call.setArguments(arguments);
+        return reader.call(call, QDBus::Block, 10000).arguments().value(0);
+    };
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    QStringList names, toVisit{QStringLiteral("/org/a11y/atspi/accessible/root")};
+    int asked = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(ask(toVisit.first(), accessible, QStringLiteral("GetChildren"))
+                                 .value<QDBusArgument>().currentType() == QDBusArgument::ArrayType, 30000);
+    while (!toVisit.isEmpty() && asked++ < 400) {
+        const QString path = toVisit.takeFirst();
+        names << ask(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                     {accessible, QStringLiteral("Name")})
+                     .value<QDBusVariant>().variant().toString();
+        const QDBusArgument children = ask(path, accessible, QStringLiteral("GetChildren")).value<QDBusArgument>();
+        children.beginArray();
+        while (!children.atEnd()) {
+            QString service;
+            QDBusObjectPath child;
+            children.beginStructure();
+            children >> service >> child;
+            children.endStructure();
+            toVisit << child.path();
+        }
+        children.endArray();
+    }
+    for (const char *caption : {"New Game", "Exit"})
+        QVERIFY2(names.contains(QLatin1String(caption)), qPrintable(names.join(QStringLiteral(" | "))));
+
+    // The way the program reached the bus takes no other program: one that
+    // finds it and greets it as the bus is closed on at once, unanswered.
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    QVERIFY(sockets.open(QIODevice::ReadOnly));
+    const QByteArray marker = "@nubo-bus-relay-" + QByteArray::number(program.processId()) + '-';
+    QByteArray name;
+    for (const QByteArray &line : sockets.readAll().split('\n'))
+        if (const qsizetype at = line.indexOf(marker); at >= 0)
+            name = line.mid(at + 1).trimmed();
+    if (name.isEmpty())
+        QFAIL("the program reached the bus some other way");
+    const int stranger = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto closeStranger = qScopeGuard([&] { ::close(stranger); });
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::memcpy(where.sun_path + 1, name.constData(), size_t(name.size()));
+    QCOMPARE(::connect(stranger, reinterpret_cast<const sockaddr *>(&where),
+                       socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))),
+             0);
+    const QByteArray greeting = QByteArrayLiteral("\0AUTH EXTERNAL 30\r\n");
+    QCOMPARE(::send(stranger, greeting.constData(), size_t(greeting.size()), MSG_NOSIGNAL), ssize_t(greeting.size()));
+    pollfd answer{stranger, POLLIN, 0};
+    QCOMPARE(::poll(&answer, 1, 10000), 1);
+    char heard[64];
+    const ssize_t got = ::recv(stranger, heard, sizeof heard, 0);
+    QVERIFY2(got <= 0, qPrintable(QString::fromLatin1(heard, int(std::max<ssize_t>(got, 0))))); // closed, or reset
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
