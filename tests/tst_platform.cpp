@@ -961,7 +961,8 @@ void PlatformTest::aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgr
                        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))),
              0);
     const QByteArray greeting = QByteArrayLiteral("\0AUTH EXTERNAL 30\r\n");
-    QCOMPARE(::send(stranger, greeting.constData(), size_t(greeting.size()), MSG_NOSIGNAL), ssize_t(greeting.size()));
+    // It may be closed on before the greeting is sent, or after.
+    [[maybe_unused]] const ssize_t sent = ::send(stranger, greeting.constData(), size_t(greeting.size()), MSG_NOSIGNAL);
     pollfd answer{stranger, POLLIN, 0};
     QCOMPARE(::poll(&answer, 1, 10000), 1);
     char heard[64];
