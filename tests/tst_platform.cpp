@@ -755,6 +755,12 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
         QTest::addRow("%s, greeting Qt's own connection and then silent", bus)
             << where << Answer::Greeting << 2 << path << true;
     }
+    // The same at every form of address the relay opens itself.
+    const std::pair<const char *, const char *> forms[] = {
+        {"escaped", "an escaped path"}, {"abstract", "an abstract name"}, {"tcp", "TCP"}, {"list", "the second of a list"}};
+    for (const auto &[form, at] : forms)
+        QTest::addRow("session bus at %s, silent from Qt's own connection on", at)
+            << session << Answer::Never << 2 << QString::fromLatin1(form) << true;
 }
 
 void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
