@@ -8,6 +8,7 @@
 #include <dbus/dbus.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,10 +17,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -283,14 +286,32 @@ bool passGreeting(Pair &pair)
 
 class Relay {
 public:
-    std::vector<std::unique_ptr<Endpoint>> endpoints;
+    // Its thread runs serve(); add() may be called from any thread, also
+    // while it runs.
+    Relay() : wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+    void add(std::unique_ptr<Endpoint> endpoint)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            added_.push_back(std::move(endpoint));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+    }
 
     [[noreturn]] void serve()
     {
         std::vector<pollfd> watched;
         for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                for (auto &endpoint : added_)
+                    endpoints_.push_back(std::move(endpoint));
+                added_.clear();
+            }
             watched.clear();
-            for (const auto &endpoint : endpoints)
+            for (const auto &endpoint : endpoints_)
                 watched.push_back({endpoint->listening, POLLIN, 0});
             int timeout = -1;
             for (const Pair &pair : pairs_) {
@@ -301,13 +322,14 @@ public:
                     timeout = timeout < 0 ? left : std::min(timeout, left);
                 }
             }
+            watched.push_back({wake_, POLLIN, 0});
             if (::poll(watched.data(), watched.size(), timeout) < 0) {
                 if (errno != EINTR)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
             const Clock::time_point now = Clock::now();
-            std::size_t at = endpoints.size();
+            std::size_t at = endpoints_.size();
             for (auto pair = pairs_.begin(); pair != pairs_.end();) {
                 const short client = watched[at++].revents, bus = watched[at++].revents;
                 if (carry(*pair, client, bus, now)) {
@@ -318,13 +340,21 @@ public:
                     pair = pairs_.erase(pair);
                 }
             }
-            for (std::size_t i = 0; i < endpoints.size(); ++i)
+            for (std::size_t i = 0; i < endpoints_.size(); ++i)
                 if (watched[i].revents & POLLIN)
-                    accept(*endpoints[i]);
+                    accept(*endpoints_[i]);
+            if (watched[at].revents & POLLIN) {
+                std::uint64_t added;
+                [[maybe_unused]] const auto read = ::read(wake_, &added, sizeof added);
+            }
         }
     }
 
 private:
+    const int wake_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Endpoint>> added_;     // under mutex_, until the thread takes them
+    std::vector<std::unique_ptr<Endpoint>> endpoints_; // the thread's own
     std::list<Pair> pairs_;
 
     // Read from a side while what it sent can still be held; write to it
@@ -393,6 +423,19 @@ private:
 };
 
 Relay *relay = nullptr; // for the whole run: its thread never ends
+bool threadsMayRun = false, running = false;
+
+bool run()
+{
+    if (!relay || running)
+        return true;
+    try {
+        std::thread([] { relay->serve(); }).detach();
+        running = true;
+    } catch (const std::system_error &) {
+    }
+    return running;
+}
 
 } // namespace
 
@@ -405,20 +448,14 @@ std::string relayTo(const std::string &address, const char *bus, Clock::time_poi
         return {};
     if (!relay)
         relay = new Relay;
-    relay->endpoints.push_back(std::make_unique<Endpoint>(Endpoint{listening, std::move(places), bus, deadline}));
-    return relayed;
+    relay->add(std::make_unique<Endpoint>(Endpoint{listening, std::move(places), bus, deadline}));
+    return !threadsMayRun || run() ? relayed : std::string();
 }
 
 bool startRelaying()
 {
-    if (!relay)
-        return true;
-    try {
-        std::thread([] { relay->serve(); }).detach();
-        return true;
-    } catch (const std::system_error &) {
-        return false;
-    }
+    threadsMayRun = true;
+    return run();
 }
 
 #else

@@ -17,9 +17,10 @@ namespace nubo {
 //
 // relayTo returns the address to give Qt instead of `address`, or an empty
 // string where the relay cannot open that form of address itself, which then
-// stays as it is. Only this process may connect to a relay. Call it while the
-// program has no thread but its own, and startRelaying after the last; where
-// that cannot start the relays' thread (false), no relayed address works.
+// stays as it is. Only this process may connect to a relay. Call it from the
+// main thread: first while the program has no thread but its own, then
+// startRelaying, which starts the relays' thread (false where it cannot, and
+// no address returned so far works); relayTo may still be called after it.
 std::string relayTo(const std::string &address, const char *bus, std::chrono::steady_clock::time_point deadline);
 bool startRelaying();
 

@@ -6,8 +6,6 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #define NUBO_ASKS_THE_BUSES
-#include <QDBusConnection>
-#include <QString>
 #include <dbus/dbus.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -350,7 +348,7 @@ void leaveOut(const char *variable, const char *bus)
 
 } // namespace
 
-std::string leaveOutSilentBuses(int argc, char *argv[])
+RelayedBuses leaveOutSilentBuses(int argc, char *argv[])
 {
     // Qt before 6.8 drops a connection whose bus stopped answering without
     // closing it, which the bus library takes for a fault of the program and
@@ -378,50 +376,37 @@ std::string leaveOutSilentBuses(int argc, char *argv[])
 
     // Qt is given the way to each bus that answered through the relay: the
     // session bus by its variable; the accessibility bus as a connection Qt
-    // takes for its own (see openRelayedAccessibilityBus), since Qt 6.4 does
-    // not switch its accessibility on for a bus named by the variable.
-    std::string accessibilityBus;
+    // takes for its own (accessibilitybus.h), since Qt 6.4 does not switch
+    // its accessibility on for a bus named by the variable.
+    RelayedBuses relayed;
     std::optional<std::string> sessionBefore;
-    bool sessionRelayed = false;
     if (session != settled.end() && !session->second.empty()) {
         const std::string address = relayTo(session->second, "session bus", deadline);
         if (!address.empty()) {
             if (const char *before = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
                 sessionBefore = before;
             ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-            sessionRelayed = true;
+            relayed.session = true;
         }
     }
     if (accessibility != settled.end() && !accessibility->second.empty())
-        accessibilityBus = relayTo(accessibility->second, "accessibility bus", deadline);
+        relayed.accessibility = relayTo(accessibility->second, "accessibility bus", deadline);
     if (!startRelaying()) {
         // No relay runs, and no other thread: as the buses were named.
-        if (sessionRelayed && sessionBefore)
+        if (relayed.session && sessionBefore)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBefore->c_str(), 1);
-        else if (sessionRelayed)
+        else if (relayed.session)
             ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         return {};
     }
-    return accessibilityBus;
-}
-
-void openRelayedAccessibilityBus(const std::string &address)
-{
-    // Qt's accessibility names its connection to the accessibility bus
-    // "a11y" and takes one of that name where there is one.
-    if (!address.empty())
-        QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("a11y"));
+    return relayed;
 }
 
 #else
 
-std::string leaveOutSilentBuses(int, char *[])
+RelayedBuses leaveOutSilentBuses(int, char *[])
 {
     return {};
-}
-
-void openRelayedAccessibilityBus(const std::string &)
-{
 }
 
 #endif

@@ -15,15 +15,14 @@ namespace nubo {
 // variables Qt reads, with one line on standard error saying so. A bus that
 // cannot be reached at all (Qt gives up on that at once) stays as it is.
 // Qt then reaches each bus that answered through the program's relay
-// (busrelay.h): the session bus by its variable; for the accessibility bus
-// the relay's address is returned (empty where there is none), for
-// openRelayedAccessibilityBus once the application object is made.
+// (busrelay.h): the session bus by its variable; the accessibility bus by a
+// connection opened once the application object is made
+// (accessibilitybus.h), to the relay's address returned here.
 // argv is read, not changed: -display names the X server.
-std::string leaveOutSilentBuses(int argc, char *argv[]);
-
-// Opens the accessibility bus through the relay as the connection Qt's
-// accessibility looks for by its name before it opens one of its own, so Qt
-// takes this one, whichever way it learns of the bus.
-void openRelayedAccessibilityBus(const std::string &address);
+struct RelayedBuses {
+    bool session = false;      // the session bus answered and goes through the relay
+    std::string accessibility; // the relay's address for the accessibility bus Qt uses, if any
+};
+RelayedBuses leaveOutSilentBuses(int argc, char *argv[]);
 
 } // namespace nubo

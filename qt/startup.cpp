@@ -1,5 +1,6 @@
 #include "qt/startup.h"
 
+#include "qt/accessibilitybus.h"
 #include "qt/identity.h"
 #include "qt/platform.h"
 #include "qt/silentbus.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace nubo {
 
@@ -51,7 +51,7 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         answerTheCommandLine(argc, argv);
     if (!windowSystemReachable(argc, argv))
         return reportNoWindowSystem();
-    const std::string accessibilityBus = leaveOutSilentBuses(argc, argv);
+    const RelayedBuses buses = leaveOutSilentBuses(argc, argv);
     guardWindowSystemStart(argc, argv);
     QApplication app(argc, argv);
     if (!windowSystemStarted()) {
@@ -60,7 +60,7 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    openRelayedAccessibilityBus(accessibilityBus);
+    openAccessibilityBusForQt(buses);
     startUp(app);
     return program(app);
 }

@@ -1,7 +1,9 @@
 // The program as main() starts it, with one user action injected once the
 // window is up: "button", "menu" or "shortcut" ends the game with Exit;
 // "close" closes the window from its title bar; "stay" plays on until the
-// program is ended from outside; "bad-index" delivers an event
+// program is ended from outside, saying "playing" on standard output twice a
+// second from its event loop, so that a watcher can tell it is not stuck;
+// "bad-index" delivers an event
 // whose handler reaches a side that does not exist, "foreign-error" one whose
 // handler throws something other than the toolkit's run-time error,
 // "bad-score" spoils GREEN's score and lets GREEN complete a box with a real
@@ -77,6 +79,12 @@ static int play(QApplication &app, int argc, char *argv[])
         std::printf("event loop ended, window %s\n", frmNubo.isLoaded() ? "still loaded" : "unloaded");
         toolkit::End(status); // as main() ends
     } else if (std::strcmp(action, "stay") == 0) {
+        auto *beat = new QTimer(&app);
+        QObject::connect(beat, &QTimer::timeout, [] {
+            std::printf("playing\n");
+            std::fflush(stdout);
+        });
+        beat->start(500);
         return app.exec();
     } else if (std::strcmp(action, "bad-index") == 0) {
         closeErrorBoxWhenItOpens(app);

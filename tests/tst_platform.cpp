@@ -268,8 +268,22 @@ class LauncherStatus : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool ScreenReaderEnabled READ on)
 
 public:
-    explicit LauncherStatus(QObject *launcher) : QDBusAbstractAdaptor(launcher) {}
-    bool on() const { return true; }
+    explicit LauncherStatus(QObject *launcher, bool on = true) : QDBusAbstractAdaptor(launcher), on_(on) {}
+    bool on() const { return on_; }
+    // As the launcher tells of a screen reader that has come.
+    void switchOn(QDBusConnection &bus)
+    {
+        on_ = true;
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("PropertiesChanged"));
+        changed << QStringLiteral("org.a11y.Status") << QVariantMap{{QStringLiteral("ScreenReaderEnabled"), true}}
+                << QStringList();
+        bus.send(changed);
+    }
+
+private:
+    bool on_;
 };
 
 // How a stand-in bus answers a connection: never a word; the greeting
@@ -458,6 +472,7 @@ private slots:
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data();
     void aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept();
     void aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgramCanUseItsWay();
+    void aScreenReaderThatComesMidGameWithASilentBusHoldsTheGameBackAMomentAtMost();
     void onX11TheFramedWindowStandsInItsPlaceAtEveryLoad();
     void onX11TheWindowMatchesItsDesktopEntry();
     void onX11TheBoxesAreDialogsOfTheGame();
@@ -975,6 +990,68 @@ void PlatformTest::aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgr
     const ssize_t got = ::recv(stranger, heard, sizeof heard, 0);
     QVERIFY2(got <= 0, qPrintable(QString::fromLatin1(heard, int(std::max<ssize_t>(got, 0))))); // closed, or reset
     QCOMPARE(program.state(), QProcess::Running);
+}
+
+void PlatformTest::aScreenReaderThatComesMidGameWithASilentBusHoldsTheGameBackAMomentAtMost()
+{
+    if (!onWayland() && !onX11())
+        QSKIP("needs a window system whose accessibility goes over the bus");
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QSKIP("needs dbus-daemon (Debian package dbus-daemon)");
+    // The session bus, with a launcher that says at first that no screen
+    // reader is on, and hands out an accessibility bus that never says a word.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto [listening, silentAddress] = listenAt(QStringLiteral("path"), dir);
+    QVERIFY(listening >= 0);
+    StandInBus silent(listening, Answer::Never, 0, {});
+    QProcess sessionBus, program;
+    auto stop = qScopeGuard([&] {
+        for (QProcess *each : {&program, &sessionBus}) {
+            each->kill();
+            each->waitForFinished(10000);
+        }
+    });
+    sessionBus.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QVERIFY(sessionBus.waitForReadyRead(30000));
+    const QString session = QString::fromLocal8Bit(sessionBus.readLine()).trimmed();
+    QObject launcher;
+    const QString launcherConnection = QStringLiteral("desktop");
+    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
+    QDBusConnection desktop = QDBusConnection::connectToBus(session, launcherConnection);
+    QVERIFY2(desktop.isConnected(), qPrintable(desktop.lastError().message()));
+    new LauncherBus(&launcher, silentAddress);
+    auto *status = new LauncherStatus(&launcher, false);
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
+    QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay")});
+    // The game plays (the launcher answers from this event loop).
+    QVERIFY2(QTest::qWaitFor([&] { return program.canReadLine(); }, 60000), "the game never started");
+    QTest::qWait(500);
+    program.readAll();
+
+    status->switchOn(desktop);
+    QElapsedTimer clock;
+    clock.start();
+    // It may stop while the bus is given its chance, and then plays on.
+    int beats = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     while (program.canReadLine())
+                         beats += program.readLine().startsWith("playing") && clock.elapsed() > 4000;
+                     return beats >= 2;
+                 },
+                 20000),
+             "the game stopped for good when the screen reader came");
+    QCOMPARE(program.state(), QProcess::Running);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.count(QLatin1String("the accessibility bus does not answer; running without it")) == 1,
+             qPrintable(said));
 }
 
 void PlatformTest::onX11TheFramedWindowStandsInItsPlaceAtEveryLoad()
