@@ -323,6 +323,8 @@ public:
                 }
             }
             watched.push_back({wake_, POLLIN, 0});
+            if (wake_ < 0) // nothing to wake it: it looks for new buses now and then
+                timeout = timeout < 0 ? 100 : std::min(timeout, 100);
             if (::poll(watched.data(), watched.size(), timeout) < 0) {
                 if (errno != EINTR)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
