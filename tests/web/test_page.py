@@ -231,9 +231,11 @@ class Page(unittest.TestCase):
     # What the page shows.
     def state(self):
         """Each side's and square's colour at its centre, the captions, the winner."""
+        # One look at where the window is, not one for each of the 85 points.
         x, y, scale = self.origin()
-        points = [self.at(model.centre(model.side(s))) for s in range(1, 61)]
-        points += [self.at(model.centre(model.square(k))) for k in range(1, 26)]
+        points = [(x + p[0] * scale, y + p[1] * scale)
+                  for p in [model.centre(model.side(s)) for s in range(1, 61)]
+                  + [model.centre(model.square(k)) for k in range(1, 26)]]
         return self.js("""
             const colours = arguments[0].map(p => {
                 const e = document.elementFromPoint(p[0], p[1]);
