@@ -186,13 +186,14 @@ class Page(unittest.TestCase):
                     "return [r.left, r.top, r.width]")
         return r[0], r[1], r[2] / 418
 
-    def at(self, point):
-        x, y, scale = self.origin()
+    def at(self, point, origin=None):
+        x, y, scale = origin or self.origin()
         return x + point[0] * scale, y + point[1] * scale
 
-    # Input, as the browser receives it from the system.
-    def click(self, point, button='left'):
-        x, y = self.at(point)
+    # Input, as the browser receives it from the system. origin: where the
+    # window is, where the caller knows it has not moved since.
+    def click(self, point, button='left', origin=None):
+        x, y = self.at(point, origin)
         for kind in ('mousePressed', 'mouseReleased'):
             self.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, 'button': button,
                                                   'buttons': 1 if kind == 'mousePressed' else 0, 'clickCount': 1})
@@ -232,9 +233,8 @@ class Page(unittest.TestCase):
     def state(self):
         """Each side's and square's colour at its centre, the captions, the winner."""
         # One look at where the window is, not one for each of the 85 points.
-        x, y, scale = self.origin()
-        points = [(x + p[0] * scale, y + p[1] * scale)
-                  for p in [model.centre(model.side(s)) for s in range(1, 61)]
+        window = self.origin()
+        points = [self.at(p, window) for p in [model.centre(model.side(s)) for s in range(1, 61)]
                   + [model.centre(model.square(k)) for k in range(1, 26)]]
         return self.js("""
             const colours = arguments[0].map(p => {
@@ -603,12 +603,13 @@ class Page(unittest.TestCase):
         # Clicks at any rate anywhere on the window, the game checked after them.
         points = [(x, y) for y in range(0, 346, 7) for x in range(0, 418, 9)
                   if not (184 <= x < 393 and 296 <= y < 329)]  # not on the buttons
+        window = self.origin()  # clicks on the board move no window
         for point in points:
             hit = [s for s in range(1, 61) if model.side(s)[0] <= point[0] < model.side(s)[0] + model.side(s)[2]
                    and model.side(s)[1] <= point[1] < model.side(s)[1] + model.side(s)[3]]
             if hit:
                 m.play(hit[0])
-            self.click(point)
+            self.click(point, origin=window)
         self.assert_matches(m, self.state(), 'after %d clicks' % len(points))
         # The viewport changing in the middle of a game: re-centred, nothing lost.
         for width, height in ((500, 300), (300, 500), (800, 600)):
