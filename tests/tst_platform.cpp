@@ -46,6 +46,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -284,6 +285,59 @@ public:
 
 private:
     bool on_;
+};
+
+// A dbus-daemon of the test's own, at `at` or where it chooses; returns
+// its address, or nothing where it did not start.
+QString startBus(QProcess &bus, const QString &at = QString())
+{
+    QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+    if (!at.isEmpty())
+        arguments << QStringLiteral("--address=unix:path=") + at;
+    bus.start(QStringLiteral("dbus-daemon"), arguments);
+    return bus.waitForReadyRead(30000) ? QString::fromLocal8Bit(bus.readLine()).trimmed() : QString();
+}
+
+// The game, playing on until it is ended, with the session bus at `session`
+// and no accessibility bus named.
+void playOn(QProcess &program, const QString &session)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay")});
+}
+
+// The launcher on the session bus at `session`, handing out `address`, and
+// saying at first whether a screen reader is on. (It answers from the test's
+// event loop.)
+class Launcher {
+public:
+    Launcher(const QString &session, const QString &address, bool on = true)
+        : bus_(QDBusConnection::connectToBus(session, connectionName()))
+    {
+        new LauncherBus(&object_, address);
+        status_ = new LauncherStatus(&object_, on);
+        if (!bus_.isConnected())
+            error_ = bus_.lastError().message();
+        else if (!bus_.registerObject(QStringLiteral("/org/a11y/bus"), &object_)
+                 || !bus_.registerService(QStringLiteral("org.a11y.Bus")))
+            error_ = QStringLiteral("the launcher could not be registered");
+    }
+    ~Launcher() { QDBusConnection::disconnectFromBus(connectionName()); }
+    Launcher(const Launcher &) = delete;
+    Launcher &operator=(const Launcher &) = delete;
+
+    const QString &error() const { return error_; } // empty where it stands
+    void switchOn() { status_->switchOn(bus_); }
+
+private:
+    static QString connectionName() { return QStringLiteral("desktop"); }
+    QObject object_;
+    QDBusConnection bus_;
+    LauncherStatus *status_ = nullptr;
+    QString error_;
 };
 
 // How a stand-in bus answers a connection: never a word; the greeting
@@ -801,13 +855,6 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             bus->waitForFinished(10000);
         }
     });
-    const auto startBus = [](QProcess &bus, const QString &at = QString()) {
-        QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
-        if (!at.isEmpty())
-            arguments << QStringLiteral("--address=unix:path=") + at;
-        bus.start(QStringLiteral("dbus-daemon"), arguments);
-        return bus.waitForReadyRead(30000) ? QString::fromLocal8Bit(bus.readLine()).trimmed() : QString();
-    };
     // The stand-in, and the real bus it passes its first connections on to.
     const QString realPath = dir.filePath(QStringLiteral("real"));
     if (relayed > 0)
@@ -824,9 +871,7 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
         if (propertySet)
             QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), variable});
     });
-    QObject launcher;
-    const QString launcherConnection = QStringLiteral("desktop");
-    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
+    std::optional<Launcher> launcher;
     if (variable == u"AT_SPI_BUS" || variable == u"org.a11y.Bus") {
         const QString session = startBus(sessionBus);
         QVERIFY(!session.isEmpty());
@@ -842,12 +887,8 @@ void PlatformTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
                      0);
             propertySet = true;
         } else {
-            QDBusConnection bus = QDBusConnection::connectToBus(session, launcherConnection);
-            QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
-            new LauncherBus(&launcher, address);
-            new LauncherStatus(&launcher);
-            QVERIFY(bus.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
-            QVERIFY(bus.registerService(variable));
+            launcher.emplace(session, address);
+            QVERIFY2(launcher->error().isEmpty(), qPrintable(launcher->error()));
         }
     } else {
         for (const QString &each : variable.split(u' '))
@@ -890,27 +931,11 @@ void PlatformTest::aScreenReaderOnTheAccessibilityBusFindsTheGameAndNoOtherProgr
             each->waitForFinished(10000);
         }
     });
-    const auto startBus = [](QProcess &daemon) {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        return daemon.waitForReadyRead(30000) ? QString::fromLocal8Bit(daemon.readLine()).trimmed() : QString();
-    };
     const QString session = startBus(sessionBus), address = startBus(bus);
     QVERIFY(!session.isEmpty() && !address.isEmpty());
-    QObject launcher;
-    const QString launcherConnection = QStringLiteral("desktop");
-    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
-    QDBusConnection desktop = QDBusConnection::connectToBus(session, launcherConnection);
-    QVERIFY2(desktop.isConnected(), qPrintable(desktop.lastError().message()));
-    new LauncherBus(&launcher, address);
-    new LauncherStatus(&launcher);
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
-    QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay")});
+    const Launcher launcher(session, address);
+    QVERIFY2(launcher.error().isEmpty(), qPrintable(launcher.error()));
+    playOn(program, session);
     QVERIFY(program.waitForStarted());
 
     // The game's connection, as the bus knows it: the program's own.
@@ -1012,30 +1037,17 @@ void PlatformTest::aScreenReaderThatComesMidGameWithASilentBusHoldsTheGameBackAM
             each->waitForFinished(10000);
         }
     });
-    sessionBus.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    QVERIFY(sessionBus.waitForReadyRead(30000));
-    const QString session = QString::fromLocal8Bit(sessionBus.readLine()).trimmed();
-    QObject launcher;
-    const QString launcherConnection = QStringLiteral("desktop");
-    auto disconnectLauncher = qScopeGuard([&] { QDBusConnection::disconnectFromBus(launcherConnection); });
-    QDBusConnection desktop = QDBusConnection::connectToBus(session, launcherConnection);
-    QVERIFY2(desktop.isConnected(), qPrintable(desktop.lastError().message()));
-    new LauncherBus(&launcher, silentAddress);
-    auto *status = new LauncherStatus(&launcher, false);
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
-    QVERIFY(desktop.registerService(QStringLiteral("org.a11y.Bus")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session);
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay")});
+    const QString session = startBus(sessionBus);
+    QVERIFY(!session.isEmpty());
+    Launcher launcher(session, silentAddress, false);
+    QVERIFY2(launcher.error().isEmpty(), qPrintable(launcher.error()));
+    playOn(program, session);
     // The game plays (the launcher answers from this event loop).
     QVERIFY2(QTest::qWaitFor([&] { return program.canReadLine(); }, 60000), "the game never started");
     QTest::qWait(500);
     program.readAll();
 
-    status->switchOn(desktop);
+    launcher.switchOn();
     QElapsedTimer clock;
     clock.start();
     // It may stop while the bus is given its chance, and then plays on.
