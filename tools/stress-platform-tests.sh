@@ -33,7 +33,7 @@ while getopts n:l:d:s:k:x option; do
 done
 shift $((OPTIND - 1))
 build=${1:-build}
-test=$build/tests/tst_platform
+test=$build/tests/qt/tst_platform
 [ -x "$test" ] || { echo "stress: no $test; build with tests first" >&2; exit 2; }
 cpus=$(nproc)
 [ -n "$loops" ] || loops=$((cpus - cpus / 8))

@@ -1,5 +1,5 @@
 #include "nubotest.h"
-#include "pixels.h"
+#include "tests/pixels.h"
 #include "rules/board.h"
 #include "form/design.h"
 #include "qt/labelcontrol.h"

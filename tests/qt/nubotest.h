@@ -3,7 +3,7 @@
 // Drives frmNubo as a player would: real mouse clicks and key presses on the
 // shown window, delivered through Qt's window system.
 
-#include "model.h"
+#include "tests/model.h"
 #include "form/frmnubo.h"
 #include "rules/toolkit.h"
 #include "qt/identity.h"

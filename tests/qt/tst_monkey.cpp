@@ -2,7 +2,7 @@
 // checked after every event against the test's own model of the game.
 
 #include "nubotest.h"
-#include "pixels.h"
+#include "tests/pixels.h"
 #include "qt/labelcontrol.h"
 
 #include <QApplication>
