@@ -91,6 +91,10 @@ mergeInto(LibraryManager.library, {
     dom_viewport: function (height) {
         return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
     },
+    dom_matches__deps: ['$nuboText'],
+    dom_matches: function (query) {
+        return typeof matchMedia == 'function' && matchMedia(nuboText(query)).matches ? 1 : 0;
+    },
     dom_title__deps: ['$nuboText'],
     dom_title: function (text) {
         document.title = nuboText(text);
@@ -138,7 +142,8 @@ mergeInto(LibraryManager.library, {
                 | (event.metaKey ? 8 : 0) | (event.repeat ? 16 : 0);
             answer = _nubo_event(id, type, key, modifiers, event.button === undefined ? -1 : event.button,
                                  event.pointerId === undefined ? -1 : event.pointerId, pointer,
-                                 event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1);
+                                 event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1,
+                                 event.timeStamp || 0);
         } catch (e) {
             if (e && e.name == 'ExitStatus') {
                 _nubo_ended(e.status);

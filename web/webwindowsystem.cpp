@@ -723,44 +723,32 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
         return dom::Proceed;
     });
 
-    // A finger: a tap draws the side nearest to it; a drag, a second finger
-    // or the browser taking the touch over (a pinch, a scroll) draws nothing.
-    touch_ = Touch{};
-    touchesDown_ = 0;
+    // A finger: a tap draws the side nearest to it; a drag, a second finger,
+    // a long press, a second tap in place or the browser taking the touch
+    // over (a pinch, a scroll) draws nothing.
+    gesture_.reset();
     const auto isFinger = [](const dom::Event &event) { return event.pointerType == "touch" || event.pointerType == "pen"; };
     on(clientArea_, "pointerdown", [this, isFinger](const dom::Event &event) {
-        if (!isFinger(event))
-            return dom::Proceed;
-        ++touchesDown_;
-        if (touchesDown_ == 1 && event.primary)
-            touch_ = Touch{event.pointerId, event.x, event.y, false};
-        else
-            touch_.spoilt = true;
+        if (isFinger(event))
+            gesture_.down(event.pointerId, event.primary, event.x / scale_, event.y / scale_, event.time);
         return dom::Proceed;
     });
     on(clientArea_, "pointermove", [this, isFinger](const dom::Event &event) {
-        if (isFinger(event) && event.pointerId == touch_.pointerId
-            && std::hypot(event.x - touch_.startX, event.y - touch_.startY) > 10 * scale_)
-            touch_.spoilt = true;
+        if (isFinger(event))
+            gesture_.move(event.pointerId, event.x / scale_, event.y / scale_, event.time);
         return dom::Proceed;
     });
-    const auto lift = [this, isFinger](const dom::Event &event) {
-        if (!isFinger(event))
+    on(clientArea_, "pointerup", [this, isFinger](const dom::Event &event) {
+        if (!isFinger(event) || !gesture_.up(event.pointerId, event.x / scale_, event.y / scale_, event.time))
             return int(dom::Proceed);
-        touchesDown_ = std::max(0, touchesDown_ - 1);
-        if (event.pointerId != touch_.pointerId)
-            return int(dom::Proceed);
-        const Touch done = touch_;
-        touch_ = Touch{};
-        if (event.type == "pointerup" && !done.spoilt && touchesDown_ == 0
-            && std::hypot(event.x - done.startX, event.y - done.startY) <= 10 * scale_) {
-            tap(event.x, event.y);
-            return int(dom::PreventDefault);
-        }
-        return int(dom::Proceed);
-    };
-    on(clientArea_, "pointerup", lift);
-    on(clientArea_, "pointercancel", lift);
+        tap(event.x, event.y);
+        return int(dom::PreventDefault);
+    });
+    on(clientArea_, "pointercancel", [this, isFinger](const dom::Event &event) {
+        if (isFinger(event))
+            gesture_.cancel(event.pointerId);
+        return dom::Proceed;
+    });
 }
 
 bool WebWindowSystem::drawn(std::int16_t side) const
@@ -839,8 +827,11 @@ void WebWindowSystem::show()
         dom::focus(buttons_.front());
 }
 
-// Centred on the page; scaled down, proportions kept, where the page is
-// smaller than the window.
+// Centred on the page, proportions kept: on a touch screen as large as the
+// page allows, so that fingers get the lines' targets at their largest;
+// under a mouse at the designed size, scaled down only where the page is
+// smaller. A transform keeps the window's layout, and the browser draws
+// it afresh at the scaled size, as crisp as at one.
 void WebWindowSystem::place()
 {
     if (!window_)
@@ -851,12 +842,13 @@ void WebWindowSystem::place()
     const double viewHeight = dom::viewportHeight();
     scale_ = 1;
     if (viewWidth > 0 && viewHeight > 0)
-        scale_ = std::min({1.0, viewWidth / width, viewHeight / height});
+        scale_ = std::min({dom::matches("(pointer: coarse)") ? viewWidth / width : 1.0, viewWidth / width,
+                           viewHeight / height});
     dom::style(window_, "left", dom::px(std::max(0.0, std::floor((viewWidth - width * scale_) / 2))));
     dom::style(window_, "top", dom::px(std::max(0.0, std::floor((viewHeight - height * scale_) / 2))));
     char transform[48];
     std::snprintf(transform, sizeof transform, "scale(%.6f)", scale_);
-    dom::style(window_, "transform", scale_ < 1 ? transform : "none");
+    dom::style(window_, "transform", scale_ != 1 ? transform : "none");
 }
 
 void WebWindowSystem::box(std::string_view prompt, std::string_view title, std::function<void()> closed)

@@ -9,6 +9,7 @@
 
 #include "form/controls.h"
 #include "form/design.h"
+#include "form/touch.h"
 #include "form/windowsystem.h"
 #include "web/dom.h"
 
@@ -119,14 +120,11 @@ private:
     std::vector<Menu> menus_;
     int openMenu_ = -1;
 
-    // The finger on the board, while one is down.
-    struct Touch {
-        int pointerId = -1;
-        double startX = 0, startY = 0;
-        bool spoilt = false;
-    };
-    Touch touch_;
-    int touchesDown_ = 0;
+    // Fingers on the client area, in pixels of the design (CSS pixels over
+    // the window's scale): a wobble of 10, a long press from 500 ms, and a
+    // second tap within 300 ms and half a pitch of the last, as Android's
+    // defaults are (a page cannot ask the system for its own).
+    touch::Gesture gesture_{{10, 500, 300, 20}};
 };
 
 } // namespace web
