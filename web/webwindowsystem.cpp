@@ -119,6 +119,12 @@ public:
     dom::Node textNode() const { return text_; }
     void setTextNode(dom::Node text) { text_ = text; }
     // Where a screen reader hears its name, once every label is built.
+    // A side or a square of the board.
+    void setOnBoard(bool side)
+    {
+        onBoard_ = true;
+        side_ = side;
+    }
     void setNamed(bool named)
     {
         named_ = named;
@@ -133,6 +139,14 @@ protected:
         case Change::BackColor:
             dom::style(node_, "background-color",
                        backStyle() == toolkit::Opaque ? dom::color(backColor()) : "transparent");
+            if (onBoard_) {
+                // Whose it is, for looks that mark it by more than colour;
+                // a drawn line is no longer a button to press.
+                const auto owner = backStyle() == toolkit::Opaque ? narration::ownerShown(backColor()) : std::nullopt;
+                dom::attribute(node_, "data-owner", owner ? *owner : "");
+                if (side_)
+                    dom::attribute(node_, "aria-disabled", backStyle() == toolkit::Opaque ? "true" : "");
+            }
             break;
         case Change::ForeColor:
             dom::style(node_, "color", foreColor() ? dom::color(*foreColor()) : "#000000");
@@ -162,6 +176,8 @@ private:
     dom::Node text_ = 0;
     const form::Controls &controls_;
     bool named_ = false;
+    bool onBoard_ = false;
+    bool side_ = false;
 };
 
 WebWindowSystem::WebWindowSystem()
@@ -169,7 +185,7 @@ WebWindowSystem::WebWindowSystem()
     dom::title(design::Title);
     // The page: a backdrop the window stands on, centred. A pinch may still
     // zoom the page; a double tap does not, so a tap is not delayed.
-    page_ = dom::create(0, "div");
+    page_ = dom::create(0, "main");
     dom::attribute(page_, "id", "page");
     dom::style(page_, "position", "fixed");
     dom::style(page_, "inset", "0");
@@ -222,7 +238,8 @@ WebWindowSystem::WebWindowSystem()
         return int(dom::Proceed);
     });
     on(0, "pointerdown", [this](const dom::Event &) {
-        closeMenus(); // a press anywhere but on the menus closes them
+        if (openMenu_ >= 0)
+            leaveMenus(); // a press anywhere but on the menus closes them
         return dom::Proceed;
     });
     // A press beside an open box leaves the focus in it, as a desktop's
@@ -405,7 +422,7 @@ void WebWindowSystem::buildMenus(form::FrmNubo &)
         on(menus_[m].title, "pointerdown", [this, menu](const dom::Event &event) {
             if (event.button == 0 && !boxOpen()) {
                 if (openMenu_ == menu)
-                    closeMenus();
+                    leaveMenus();
                 else
                     openMenu(menu, false);
             }
@@ -443,6 +460,7 @@ void WebWindowSystem::openMenu(int menu, bool focusFirstItem)
 {
     if (boxOpen() || ended_)
         return;
+    rememberFocus();
     if (openMenu_ != menu)
         closeMenus();
     openMenu_ = menu;
@@ -473,10 +491,36 @@ void WebWindowSystem::closeMenus()
     openMenu_ = -1;
 }
 
+// Where the focus is as the menu bar takes it: where leaving the bar puts
+// it back.
+void WebWindowSystem::rememberFocus()
+{
+    const dom::Node focused = dom::focused();
+    for (const Menu &m : menus_) {
+        if (focused == m.title)
+            return;
+        for (const dom::Node item : m.items)
+            if (item && focused == item)
+                return;
+    }
+    focusBeforeMenu_ = focused;
+}
+
+void WebWindowSystem::leaveMenus()
+{
+    closeMenus();
+    const dom::Node back = std::exchange(focusBeforeMenu_, -1);
+    if (back > 0)
+        dom::focus(back);
+    else if (!buttons_.empty())
+        dom::focus(buttons_.front());
+}
+
 // Item -1 of menu -1 is nothing; menu -1 with an item is the bar's title.
 void WebWindowSystem::focusItem(int menu, int item)
 {
     if (menu < 0) {
+        rememberFocus();
         for (std::size_t m = 0; m < menus_.size(); ++m)
             dom::attribute(menus_[m].title, "tabindex", static_cast<int>(m) == item ? "0" : "-1");
         dom::focus(menus_[static_cast<std::size_t>(item)].title);
@@ -521,7 +565,7 @@ int WebWindowSystem::menuKey(int menu, int item, const dom::Event &event)
             return handled;
         }
         if (key == "Escape") {
-            closeMenus();
+            leaveMenus();
             return handled;
         }
         return dom::Proceed;
@@ -539,12 +583,12 @@ int WebWindowSystem::menuKey(int menu, int item, const dom::Event &event)
         return handled;
     }
     if (key == "Escape") {
-        closeMenus();
-        focusItem(-1, menu);
+        leaveMenus();
         return handled;
     }
     if (key == "Tab") {
         closeMenus();
+        focusBeforeMenu_ = -1;
         return dom::Proceed;
     }
     return dom::StopPropagation;
@@ -553,12 +597,13 @@ int WebWindowSystem::menuKey(int menu, int item, const dom::Event &event)
 void WebWindowSystem::runItem(int menu, int item)
 {
     const std::string name = menus_[static_cast<std::size_t>(menu)].names[static_cast<std::size_t>(item)];
-    closeMenus();
-    if (boxOpen() || !form_)
+    if (boxOpen() || !form_) {
+        closeMenus();
         return;
-    // Back where the focus was before the menu took it: the first button.
-    if (!buttons_.empty())
-        dom::focus(buttons_.front());
+    }
+    // Back where the focus was before the menu took it, where a box the
+    // item opens gives it back.
+    leaveMenus();
     form::FrmNubo &form = *form_;
     form.clickOn(name);
 }
@@ -596,6 +641,10 @@ void WebWindowSystem::buildLabels()
         if (!narration::titleOf(labelDesign.name).empty()) {
             dom::attribute(label.node(), "role", "group");
             label.setNamed(true);
+        }
+        if (labelDesign.name == "lblTitle") {
+            dom::attribute(label.node(), "role", "heading");
+            dom::attribute(label.node(), "aria-level", "1");
         }
         for (const narration::Titled &titled : narration::Titles)
             if (titled.title == labelDesign.name)
@@ -647,6 +696,8 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
 {
     const dom::Node board = dom::create(clientArea_, "div");
     dom::attribute(board, "id", "board");
+    dom::attribute(board, "role", "group");
+    dom::attribute(board, "aria-label", "Board");
     dom::style(board, "position", "absolute");
     dom::style(board, "inset", "0");
     // Dots first, so that every side lies in front of the dots it touches.
@@ -674,6 +725,7 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
             dom::attribute(node, "role", "img");
         }
         owned_.push_back(std::make_unique<Label>(node, *controls_));
+        owned_.back()->setOnBoard(side);
         return *owned_.back();
     });
     tabSide_ = 1;
@@ -703,7 +755,11 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
             if (event.ctrl || event.alt || event.meta || boxOpen())
                 return int(dom::Proceed);
             if (event.key == "Enter" || event.key == " ") {
-                if (!event.repeat)
+                if (event.repeat)
+                    return int(dom::PreventDefault);
+                if (drawn(side))
+                    announce(narration::drawnAlready(side));
+                else
                     form.clickOnSide(side);
                 return int(dom::PreventDefault);
             }
@@ -808,6 +864,7 @@ void WebWindowSystem::unload()
         it = it->first.first >= window_ && it->first.first <= windowLast_ ? handlers_.erase(it) : std::next(it);
     window_ = clientArea_ = 0;
     menus_.clear();
+    focusBeforeMenu_ = -1;
     buttons_.clear();
     pressedSide_ = 0;
     // The labels go once the event that unloaded them has returned: the
@@ -822,9 +879,10 @@ void WebWindowSystem::show()
         return;
     place();
     dom::style(window_, "visibility", "visible");
-    // The first button in tab order has the focus.
+    // The first button in tab order has the focus, framed as a desktop's
+    // default button is; on a touch screen unmarked until a key is used.
     if (!boxOpen() && !buttons_.empty())
-        dom::focus(buttons_.front());
+        dom::focus(buttons_.front(), !dom::matches("(pointer: coarse)"));
 }
 
 // Centred on the page, proportions kept: on a touch screen as large as the

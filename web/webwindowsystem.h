@@ -69,6 +69,8 @@ private:
     // The menus.
     void openMenu(int menu, bool focusFirstItem);
     void closeMenus();
+    void rememberFocus();
+    void leaveMenus(); // closes them, the focus back where it was before the bar
     void focusItem(int menu, int item);
     int menuKey(int menu, int item, const dom::Event &event);
     void runItem(int menu, int item);
@@ -119,6 +121,7 @@ private:
     };
     std::vector<Menu> menus_;
     int openMenu_ = -1;
+    dom::Node focusBeforeMenu_ = -1;
 
     // Fingers on the client area, in pixels of the design (CSS pixels over
     // the window's scale): a wobble of 10, a long press from 500 ms, and a
