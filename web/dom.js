@@ -91,6 +91,16 @@ mergeInto(LibraryManager.library, {
     dom_viewport: function (height) {
         return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
     },
+    // Rules for the whole page, as a sheet of its own: no markup, so the
+    // page's policy on styles need not allow any.
+    dom_sheet__deps: ['$nuboText'],
+    dom_sheet: function (text) {
+        if (typeof CSSStyleSheet != 'function' || !('adoptedStyleSheets' in document))
+            return;
+        const sheet = new CSSStyleSheet();
+        sheet.replaceSync(nuboText(text));
+        document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+    },
     dom_matches__deps: ['$nuboText'],
     dom_matches: function (query) {
         return typeof matchMedia == 'function' && matchMedia(nuboText(query)).matches ? 1 : 0;

@@ -180,9 +180,38 @@ private:
     bool side_ = false;
 };
 
+// Looks a player asks the system for. More contrast: the design's colours
+// darkened to 4.5:1 for text and 3:1 for lines and boxes on white, and each
+// filled box marked with its owner's letter. Forced colours: the board in
+// the system's own colours, whose boxes are told by their letters alone.
+constexpr std::string_view PlayerLooks = R"(
+@media (prefers-contrast: more) {
+  #lblTitle { color: #0000c0 !important; }
+  #lblRedScoreTitle, #board [data-owner="RED"] { color: #c00000 !important; }
+  #lblGreenScoreTitle, #board [data-owner="GREEN"] { color: #006400 !important; }
+  #board [data-owner="RED"] { background-color: #c00000 !important; }
+  #board [data-owner="GREEN"] { background-color: #006400 !important; }
+  #board [role="img"][data-owner]::after { color: #ffffff; }
+}
+@media (forced-colors: active) {
+  #board { forced-color-adjust: none; }
+  #board > [aria-hidden="true"], #board [data-owner] { background-color: CanvasText !important; }
+  #board [role="img"][data-owner] { background-color: Canvas !important; outline: 2px solid CanvasText;
+    outline-offset: -6px; }
+  #board [role="img"][data-owner]::after { color: CanvasText; }
+}
+@media (prefers-contrast: more), (forced-colors: active) {
+  #board [role="img"][data-owner]::after { position: absolute; inset: 0; display: flex; align-items: center;
+    justify-content: center; font: bold 20px sans-serif; }
+  #board [role="img"][data-owner="RED"]::after { content: "R"; }
+  #board [role="img"][data-owner="GREEN"]::after { content: "G"; }
+}
+)";
+
 WebWindowSystem::WebWindowSystem()
 {
     dom::title(design::Title);
+    dom::sheet(PlayerLooks);
     // The page: a backdrop the window stands on, centred. A pinch may still
     // zoom the page; a double tap does not, so a tap is not delayed.
     page_ = dom::create(0, "main");
