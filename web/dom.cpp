@@ -16,7 +16,6 @@ double dom_left(int node);
 double dom_top(int node);
 double dom_viewport(int height);
 int dom_matches(const char *query);
-void dom_sheet(const char *text);
 void dom_title(const char *text);
 void dom_reload();
 void dom_log(const char *text);
@@ -110,11 +109,6 @@ double viewportHeight()
 bool matches(std::string_view query)
 {
     return dom_matches(z(query).c_str()) != 0;
-}
-
-void sheet(std::string_view text)
-{
-    dom_sheet(z(text).c_str());
 }
 
 void title(std::string_view text)

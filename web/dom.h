@@ -34,8 +34,6 @@ double viewportWidth();
 double viewportHeight();
 // Whether the page matches a media query, as "(pointer: coarse)".
 bool matches(std::string_view query);
-// Adds style rules for the whole page.
-void sheet(std::string_view text);
 void title(std::string_view text);
 void reload();
 void logError(std::string_view text);

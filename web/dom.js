@@ -91,16 +91,6 @@ mergeInto(LibraryManager.library, {
     dom_viewport: function (height) {
         return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
     },
-    // Rules for the whole page, as a sheet of its own: no markup, so the
-    // page's policy on styles need not allow any.
-    dom_sheet__deps: ['$nuboText'],
-    dom_sheet: function (text) {
-        if (typeof CSSStyleSheet != 'function' || !('adoptedStyleSheets' in document))
-            return;
-        const sheet = new CSSStyleSheet();
-        sheet.replaceSync(nuboText(text));
-        document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
-    },
     dom_matches__deps: ['$nuboText'],
     dom_matches: function (query) {
         return typeof matchMedia == 'function' && matchMedia(nuboText(query)).matches ? 1 : 0;
@@ -166,11 +156,20 @@ mergeInto(LibraryManager.library, {
         if (answer & 2)
             event.stopPropagation();
     },
-    dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch'],
+    // Once for each element and type: a handler replaced in C++ needs no
+    // second listener.
+    $nuboListened: 'new WeakMap()',
+    dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch', '$nuboListened'],
     dom_listen: function (id, type) {
         const target = id > 0 ? nuboNodes[id] : id == 0 ? document : window;
-        target.addEventListener(nuboText(type), function (event) { nuboDispatch(id, event); },
-                                {passive: false});
+        const name = nuboText(type);
+        let types = nuboListened.get(target);
+        if (!types)
+            nuboListened.set(target, types = new Set());
+        if (types.has(name))
+            return;
+        types.add(name);
+        target.addEventListener(name, function (event) { nuboDispatch(id, event); }, {passive: false});
     },
     // Once the faces have loaded (or failed to), as an event of type "ready".
     dom_when_ready__deps: ['$nuboFonts', '$nuboDispatch'],
