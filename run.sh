@@ -41,6 +41,10 @@ web_packages=(cmake make emscripten nodejs fonttools python3-brotli fonts-libera
 # Its tests: GoogleTest under Node, and Debian's chromium, headless, driven
 # through chromium-driver and Selenium.
 test_packages+=("${web_packages[@]}" chromium chromium-driver python3-selenium)
+# npm installs axe-core, which audits the page in its tests (the lock file in
+# tests/web pins it); Debian's npm only where no npm command exists, as a
+# Node from elsewhere brings its own.
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
 
 missing() {
     local package

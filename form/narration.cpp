@@ -56,6 +56,11 @@ std::string lineBetween(std::int16_t side)
         + std::to_string(to.column + 1);
 }
 
+std::string drawnAlready(std::int16_t side)
+{
+    return "Line " + lineBetween(side) + " is drawn already.";
+}
+
 std::string box(std::int16_t square)
 {
     const board::Place p = board::squarePlace(square);

@@ -24,6 +24,10 @@ std::string move(const GameControls &controls, const std::vector<form::LabelChan
 
 std::string newGame();
 
+// What a key that asks to draw a drawn line hears: "Line 1,1 to 1,2 is drawn
+// already."
+std::string drawnAlready(std::int16_t side);
+
 // A line by the dots it joins and a box by its row and column, counted from
 // 1 as a person counts: "1,1 to 1,2", "1,1".
 std::string lineBetween(std::int16_t side);

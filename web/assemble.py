@@ -3,7 +3,7 @@
 
   assemble.py site SITE          the service worker, its cache named after the files' contents
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
-  assemble.py single OUT HTML JS a page holding everything, that plays from file://
+  assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
   assemble.py zip OUT SITE FILE... the folder as a ZIP archive whose bytes depend on its files alone
   assemble.py rename-face FONT FAMILY  gives a reduced face a family name of its own
 """
@@ -59,18 +59,24 @@ def fonts_header(out, faces):
         f.write('\n'.join(lines))
 
 
-def single(out, html, js):
+def single(out, html, js, css):
     with open(html) as f:
         page = f.read()
     with open(js) as f:
         script = f.read()
-    # The script is inline: the policy allows it by its hash, and nothing else.
-    digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
-    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; connect-src data:; font-src data:; img-src data:; "
-              "base-uri 'none'; form-action 'none'" % digest)
+    with open(css) as f:
+        sheet = f.read()
+    # The script and the stylesheet are inline: the policy allows them by
+    # their hashes, and nothing else.
+    def digest(text):
+        return base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
+    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; style-src 'sha256-%s'; "
+              "connect-src data:; font-src data:; img-src data:; base-uri 'none'; form-action 'none'"
+              % (digest(script), digest(sheet)))
     page = re.sub(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
                   '<meta http-equiv="Content-Security-Policy" content="%s">' % policy, page)
     page = re.sub(r'<link rel="(manifest|preload|icon)"[^>]*>\n', '', page)
+    page = page.replace('<link rel="stylesheet" href="nubo.css">\n', '<style>%s</style>\n' % sheet)
     page = page.replace('<script src="nubo.js" defer></script>\n', '')
     page = page.replace('</body>', '<script>%s</script>\n</body>' % script.replace('</script', '<\\/script'))
     with open(out, 'w') as f:

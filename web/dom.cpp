@@ -15,6 +15,7 @@ double dom_width(int node);
 double dom_left(int node);
 double dom_top(int node);
 double dom_viewport(int height);
+int dom_matches(const char *query);
 void dom_title(const char *text);
 void dom_reload();
 void dom_log(const char *text);
@@ -103,6 +104,11 @@ double viewportWidth()
 double viewportHeight()
 {
     return dom_viewport(1);
+}
+
+bool matches(std::string_view query)
+{
+    return dom_matches(z(query).c_str()) != 0;
 }
 
 void title(std::string_view text)

@@ -32,6 +32,8 @@ double left(Node node);
 double top(Node node);
 double viewportWidth();
 double viewportHeight();
+// Whether the page matches a media query, as "(pointer: coarse)".
+bool matches(std::string_view query);
 void title(std::string_view text);
 void reload();
 void logError(std::string_view text);
@@ -50,6 +52,7 @@ struct Event {
     std::string pointerType;
     double x = 0, y = 0; // in CSS pixels of the viewport
     bool primary = true;
+    double time = 0; // when it happened, in milliseconds of the page's clock
 };
 
 // What a handler answers: whether the browser's own handling stops.

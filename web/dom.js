@@ -91,6 +91,10 @@ mergeInto(LibraryManager.library, {
     dom_viewport: function (height) {
         return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
     },
+    dom_matches__deps: ['$nuboText'],
+    dom_matches: function (query) {
+        return typeof matchMedia == 'function' && matchMedia(nuboText(query)).matches ? 1 : 0;
+    },
     dom_title__deps: ['$nuboText'],
     dom_title: function (text) {
         document.title = nuboText(text);
@@ -138,7 +142,8 @@ mergeInto(LibraryManager.library, {
                 | (event.metaKey ? 8 : 0) | (event.repeat ? 16 : 0);
             answer = _nubo_event(id, type, key, modifiers, event.button === undefined ? -1 : event.button,
                                  event.pointerId === undefined ? -1 : event.pointerId, pointer,
-                                 event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1);
+                                 event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1,
+                                 event.timeStamp || 0);
         } catch (e) {
             if (e && e.name == 'ExitStatus') {
                 _nubo_ended(e.status);
@@ -151,11 +156,20 @@ mergeInto(LibraryManager.library, {
         if (answer & 2)
             event.stopPropagation();
     },
-    dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch'],
+    // Once for each element and type: a handler replaced in C++ needs no
+    // second listener.
+    $nuboListened: 'new WeakMap()',
+    dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch', '$nuboListened'],
     dom_listen: function (id, type) {
         const target = id > 0 ? nuboNodes[id] : id == 0 ? document : window;
-        target.addEventListener(nuboText(type), function (event) { nuboDispatch(id, event); },
-                                {passive: false});
+        const name = nuboText(type);
+        let types = nuboListened.get(target);
+        if (!types)
+            nuboListened.set(target, types = new Set());
+        if (types.has(name))
+            return;
+        types.add(name);
+        target.addEventListener(name, function (event) { nuboDispatch(id, event); }, {passive: false});
     },
     // Once the faces have loaded (or failed to), as an event of type "ready".
     dom_when_ready__deps: ['$nuboFonts', '$nuboDispatch'],

@@ -31,10 +31,12 @@ EMSCRIPTEN_KEEPALIVE char *nubo_buffer(int slot, int size)
 }
 
 EMSCRIPTEN_KEEPALIVE int nubo_event(int node, const char *type, const char *key, int modifiers, int button,
-                                    int pointerId, const char *pointerType, double x, double y, int primary)
+                                    int pointerId, const char *pointerType, double x, double y, int primary,
+                                    double time)
 {
     dom::Event event;
     event.node = node;
+    event.time = time;
     event.type = type;
     event.key = key;
     event.ctrl = modifiers & 1;

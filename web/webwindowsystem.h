@@ -9,11 +9,14 @@
 
 #include "form/controls.h"
 #include "form/design.h"
+#include "form/touch.h"
 #include "form/windowsystem.h"
+#include "web/box.h"
 #include "web/dom.h"
+#include "web/handlers.h"
+#include "web/menubar.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +45,7 @@ public:
     // button number.
     void onTestSide(std::function<void(int)> run)
     {
-        on(0, "nubotestside", [run](const dom::Event &event) {
+        handlers_.on(Handlers::Page, 0, "nubotestside", [run](const dom::Event &event) {
             run(event.button);
             return dom::Proceed;
         });
@@ -54,23 +57,16 @@ public:
     static constexpr int MenuBarHeight = 20;
 
 private:
-    using Handler = std::function<int(const dom::Event &)>;
-    void on(dom::Node node, std::string_view type, Handler handler);
-    void buildMenus(form::FrmNubo &form);
+    void on(dom::Node node, std::string_view type, Handlers::Handler handler)
+    {
+        handlers_.on(load_, node, type, std::move(handler));
+    }
     void buildLabels();
     void buildButtons(form::FrmNubo &form);
     void buildBoard(form::FrmNubo &form);
     void place();
-    void box(std::string_view prompt, std::string_view title, std::function<void()> closed);
-    void closeBox();
-    bool boxOpen() const { return box_ != 0; }
-
-    // The menus.
-    void openMenu(int menu, bool focusFirstItem);
-    void closeMenus();
-    void focusItem(int menu, int item);
-    int menuKey(int menu, int item, const dom::Event &event);
-    void runItem(int menu, int item);
+    void closeBox() { box_.close(); }
+    bool boxOpen() const { return box_.isOpen(); }
 
     // The board from the keyboard: one side takes the Tab stop.
     void focusSide(std::int16_t side);
@@ -80,20 +76,17 @@ private:
     bool drawn(std::int16_t side) const;
 
     form::FrmNubo *form_ = nullptr;
+    Handlers handlers_;
+    Handlers::Owner load_ = Handlers::Page; // the handlers of the window as loaded
+    Box box_{handlers_};
+    MenuBar menuBar_;
     dom::Node page_ = 0;
     dom::Node window_ = 0;
-    dom::Node windowLast_ = 0; // the last element of the window
     dom::Node clientArea_ = 0;
     dom::Node live_ = 0;
-    dom::Node box_ = 0;
-    dom::Node boxLast_ = 0; // the last element of the box
-    dom::Node focusBeforeBox_ = -1;
-    std::function<void()> boxClosed_;
     bool liveToggle_ = false;
     bool ended_ = false;
     double scale_ = 1;
-
-    std::map<std::pair<dom::Node, std::string>, Handler> handlers_;
 
     std::unique_ptr<form::Controls> controls_;
     // The captions to fit once the window is built.
@@ -110,23 +103,11 @@ private:
     std::int16_t tabSide_ = 1;
     std::int16_t pressedSide_ = 0;
 
-    struct Menu {
-        dom::Node title = 0;
-        dom::Node popup = 0;
-        std::vector<dom::Node> items; // 0 for a separator
-        std::vector<std::string> names;
-    };
-    std::vector<Menu> menus_;
-    int openMenu_ = -1;
-
-    // The finger on the board, while one is down.
-    struct Touch {
-        int pointerId = -1;
-        double startX = 0, startY = 0;
-        bool spoilt = false;
-    };
-    Touch touch_;
-    int touchesDown_ = 0;
+    // Fingers on the client area, in pixels of the design (CSS pixels over
+    // the window's scale): a wobble of 10, a long press from 500 ms, and a
+    // second tap within 300 ms and half a pitch of the last, as Android's
+    // defaults are (a page cannot ask the system for its own).
+    touch::Gesture gesture_{{10, 500, 300, 20}};
 };
 
 } // namespace web

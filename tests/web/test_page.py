@@ -47,6 +47,14 @@ WHITE, BLACK, BLUE = (255, 255, 255), (0, 0, 0), (0, 0, 255)
 RED_RGB, GREEN_RGB = (255, 0, 0), (0, 192, 0)
 COLOUR_OF = {model.RED: 'rgb(255, 0, 0)', model.GREEN: 'rgb(0, 192, 0)'}
 
+# axe-core, from npm, installed beside the tests' build (package.json here).
+AXE_HOME = os.environ.get('NUBO_NODE_MODULES', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'node_modules'))
+try:
+    with open(os.path.join(AXE_HOME, 'axe-core', 'axe.min.js')) as f:
+        AXE = f.read()
+except OSError:
+    AXE = None
+
 RULES = ("Players alternate turns.  For each turn, a player clicks in an empty space between two dots to "
          "create a line between those two dots.  When a player completes a small box, the box is filled in "
          "with that player's color.  When all 25 of the boxes are filled, the player who has completed the "
@@ -485,9 +493,10 @@ class Page(unittest.TestCase):
         self.assertEqual(self.focused(), 'mnuAbout')
         self.key('ArrowLeft', 'ArrowLeft')
         self.assertEqual(self.focused(), 'mnuNewGame')
-        self.key('Escape', 'Escape')
+        self.key('Escape', 'Escape')  # closed, the focus back where it was before the bar
         self.assertEqual(self.js("return document.getElementById('mnuFile').getAttribute('aria-expanded')"), 'false')
-        self.assertEqual(self.focused(), 'mnuFile')
+        self.assertEqual(self.focused(), 'cmdNewGame')
+        self.key('F10', 'F10')
         self.key('Enter', 'Enter', text='\r')
         self.assertEqual(self.focused(), 'mnuNewGame')
         self.key('Enter', 'Enter', text='\r')
@@ -538,8 +547,8 @@ class Page(unittest.TestCase):
         self.touch([(200, 72)])  # near the top of the first box
         m.play(1)
         self.assert_matches(m, self.state(), 'tap near side 1')
-        self.touch([(200, 74)])  # nearest now drawn: the left side, 10 pixels off, clearly next
-        m.play(6)
+        time.sleep(0.4)  # no second tap
+        self.touch([(200, 74)])  # nearest the drawn top: nothing, though the left is clearly next
         self.assert_matches(m, self.state(), 'tap by a drawn side')
         self.touch([(250, 130)])  # the middle of a box
         self.touch([(276, 156)])  # a corner: as near the top as the left
@@ -677,6 +686,185 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.getElementById('nowasm').textContent"),
                          "Quarro's Nubo needs a browser that runs WebAssembly.")
         self.assertEqual(self.js("return document.querySelectorAll('#frmNubo').length"), 0)
+
+
+    # Fingers, the window's size and audits.
+    def tap_at(self, point, hold=0.0):
+        x, y = self.at(point)
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y, 'id': 0}]})
+        if hold:
+            time.sleep(hold)
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+    def test_a_tap_on_or_beside_a_drawn_line_again_at_once_held_or_with_a_second_finger_draws_nothing(self):
+        self.open(width=360, height=640, ratio=2, mobile=True)
+        m = model.Model()
+        # Box 3,3's top left dot is at 270, 150: two taps 80 ms apart at 30 %
+        # across and 10 % down draw its top, 3,3 to 3,4, once.
+        self.tap_at((282, 154))
+        time.sleep(0.08)
+        self.tap_at((282, 154))
+        m.play(25)
+        self.assert_matches(m, self.state(), 'a double tap in box 3,3')
+        time.sleep(0.4)  # past the double-tap time: what follows is no second tap
+        self.tap_at((200, 72))  # near box 1,1's top
+        m.play(1)
+        self.assert_matches(m, self.state(), 'a tap near the top of box 1,1')
+        time.sleep(0.4)
+        self.tap_at((202, 70))  # 30 % along that drawn top
+        self.tap_at((290, 232), hold=0.7)  # a long press near box 5,3's top
+        self.touch([(330, 232), (345, 232), (330, 232)])  # out and back near box 5,4's top
+        # A second finger down and lifted first, near box 5,2's top.
+        first, second = self.at((250, 232)), self.at((330, 300))
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
+            {'x': first[0], 'y': first[1], 'id': 0}]})
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
+            {'x': first[0], 'y': first[1], 'id': 0}, {'x': second[0], 'y': second[1], 'id': 1}]})
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': [
+            {'x': first[0], 'y': first[1], 'id': 0}]})
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        time.sleep(0.1)
+        self.assert_matches(m, self.state(), 'on a drawn line, held, dragged, two fingers')
+        time.sleep(0.4)
+        self.tap_at((250, 232))  # the same place, one finger: it draws
+        m.play(46)
+        self.assert_matches(m, self.state(), 'a tap after them')
+
+    def test_the_window_fills_a_touch_screen_crisply_and_keeps_its_size_under_a_mouse(self):
+        for width, height, ratio, mobile, scale in ((768, 1024, 2, True, 768 / 418), (1280, 800, 1, False, 1)):
+            with self.subTest(width=width, height=height, mobile=mobile):
+                self.open(width=width, height=height, ratio=ratio, mobile=mobile)
+                x, y, shown = self.origin()
+                self.assertAlmostEqual(shown, scale, places=3)
+                side = self.js("const r = document.elementFromPoint(arguments[0], arguments[1])"
+                               ".getBoundingClientRect(); return [r.width, r.height]",
+                               *self.at(model.centre(model.side(1))))
+                self.assertAlmostEqual(side[0], model.side(1)[2] * scale, places=1)  # the target grows
+                self.assertAlmostEqual(side[1], model.side(1)[3] * scale, places=1)
+                w, h, rows = self.screenshot()
+                # The title line, three pixels at y 42 to 44, drawn afresh at
+                # the scale: black inside, at most one blended row each side,
+                # where a scaled bitmap would blur over several.
+                column = int((x + 100 * scale) * ratio)
+                top, bottom = (y + 42 * scale) * ratio, (y + 45 * scale) * ratio
+                for row in range(int(top) - 4, int(bottom) + 5):
+                    colour = rows[row][column]
+                    if int(top) + 1 <= row < int(bottom):
+                        self.assertEqual(colour, BLACK, 'title line row %d' % row)
+                    elif row < int(top) or row > int(bottom):
+                        self.assertEqual(colour, WHITE, 'beside the title line, row %d' % row)
+                if mobile:
+                    m = model.Model()
+                    self.touch([(200, 72)])  # the tap is read at the scale
+                    m.play(1)
+                    self.assert_matches(m, self.state(), 'a tap on the grown window')
+                    self.assertEqual(self.js("return document.activeElement.id"), 'cmdNewGame')
+                    self.assertFalse(self.js("return document.activeElement.matches(':focus-visible')"))
+                self.browser.quit()
+                self.browser = None
+                shutil.rmtree(self.profile, ignore_errors=True)
+
+    def axe(self):
+        self.js(AXE)
+        return self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', "
+            "'best-practice']}}).then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])));")
+
+    def test_the_page_passes_the_audit_and_gives_the_focus_back_where_it_was(self):
+        if not AXE:
+            skip('axe-core is not installed beside the tests (npm ci in %s)' % AXE_HOME)
+        # An engine that leaves the focus on the page's body when a box closes,
+        # as not every engine gives it back itself.
+        self.open(before="const close = HTMLDialogElement.prototype.close;"
+                         "const away = () => document.activeElement && document.activeElement.blur();"
+                         "HTMLDialogElement.prototype.close = function () { close.call(this); away(); };"
+                         "addEventListener('close', away, true);")
+        self.assertEqual(self.axe(), [], 'at the start')
+        self.assertEqual(self.js("return [document.querySelectorAll('main').length, "
+                                 "[...document.querySelectorAll('[role=heading][aria-level=\"1\"], h1')]"
+                                 ".map(e => e.textContent), document.getElementById('board').getAttribute('aria-label')]"),
+                         [1, ["Quarro's Awesome Nubo Game"], 'Board'])
+        for s in (1, 6, 7, 12):
+            self.click(model.centre(model.side(s)))
+        self.assertEqual(self.axe(), [], 'mid-game')
+        # A drawn line is disabled, and a key on it says it is drawn.
+        self.key('Tab', 'Tab', shift=True)  # from New Game back to the board's one stop
+        line = "return document.activeElement.getAttribute('aria-disabled')"
+        self.assertEqual(self.js(line), 'true')  # side 1, drawn by RED
+        self.key('Enter', 'Enter', text='\r')
+        self.assertEqual(self.state()['live'], 'Line 1,1 to 1,2 is drawn already.')
+        self.key('ArrowRight', 'ArrowRight')
+        self.assertIsNone(self.js(line))  # side 2, undrawn
+        # The menus by keys and Escape, and a box from a menu: the focus back on the line.
+        self.key('h', 'KeyH', alt=True)
+        self.assertEqual(self.axe(), [], 'with a menu open')
+        self.key('Escape', 'Escape')
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-label')"),
+                         'Line between dots 1, 2 and 1, 3, not drawn')
+        self.key('F10', 'F10')
+        self.key('Escape', 'Escape')
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-label')"),
+                         'Line between dots 1, 2 and 1, 3, not drawn')
+        self.key('h', 'KeyH', alt=True)
+        self.key('Enter', 'Enter', text='\r')
+        self.assertEqual(self.box()['title'], 'Rules of the Game')
+        self.assertEqual(self.axe(), [], 'with a box open')
+        self.key('Escape', 'Escape')
+        self.assertIsNone(self.box())
+        self.assertEqual(self.js("return document.activeElement.getAttribute('aria-label')"),
+                         'Line between dots 1, 2 and 1, 3, not drawn')
+        # Through a whole game to its end.
+        m = model.Model()
+        for s in (1, 6, 7, 12):
+            m.play(s)
+        for s in model.find_game(lambda g: g.winner() == model.RED):
+            if m.play(s) is not None:
+                self.click(model.centre(model.side(s)))
+        self.assertTrue(self.state()['winnerShown'])
+        self.assertEqual(self.axe(), [], 'after the end')
+
+    def test_more_contrast_and_forced_colours_are_clear_and_tell_boxes_by_more_than_colour(self):
+        self.open()
+        for s in (1, 6, 7, 12, 2, 13, 30, 8):  # GREEN fills box 1,1 and RED box 1,2
+            self.click(model.centre(model.side(s)))
+        colours = """
+            const rgb = c => c.match(/[\\d.]+/g).slice(0, 3).map(Number);
+            const lum = c => rgb(c).map(v => v / 255).map(v => v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+                .reduce((a, v, i) => a + v * [0.2126, 0.7152, 0.0722][i], 0);
+            const ratio = (a, b) => (Math.max(lum(a), lum(b)) + 0.05) / (Math.min(lum(a), lum(b)) + 0.05);
+            const ground = e => { for (; e; e = e.parentElement) { const c = getComputedStyle(e).backgroundColor;
+                if (!/rgba\\(.*, 0\\)$/.test(c) && c != 'transparent') return c; } return 'rgb(255, 255, 255)'; };
+            const area = ground(document.getElementById('clientArea'));
+            const texts = ['lblTitle', 'lblPlayerTurn', 'lblTurn', 'lblRedScoreTitle', 'lblScoreRed',
+                           'lblGreenScoreTitle', 'lblScoreGreen'].map(id => { const e = document.getElementById(id);
+                return [id, ratio(getComputedStyle(e).color, ground(e))]; });
+            const owned = [...document.querySelectorAll('#board [data-owner]')];
+            const marks = [...document.querySelectorAll('#board .dot')].slice(0, 1)
+                .concat(owned.filter(e => e.getAttribute('role') != 'img'))
+                .map(e => ratio(getComputedStyle(e).backgroundColor, area));
+            const letters = owned.filter(e => e.getAttribute('role') == 'img')
+                .map(e => [e.getAttribute('data-owner'), getComputedStyle(e, '::after').content,
+                           ratio(getComputedStyle(e, '::after').color, getComputedStyle(e).backgroundColor)]);
+            return {texts, marks, letters, lines: owned.length};"""
+        default = self.js(colours)
+        self.assertEqual([c for c in default['texts'] if c[1] < 4.5][:1], [['lblRedScoreTitle', default['texts'][3][1]]])
+        self.assertEqual([l[1] for l in default['letters']], ['none', 'none'])  # the design's look has none
+        for feature, value in (('prefers-contrast', 'more'), ('forced-colors', 'active')):
+            with self.subTest(feature=feature):
+                self.cdp('Emulation.setEmulatedMedia', {'features': [{'name': feature, 'value': value}]})
+                shown = self.js(colours)
+                for name, ratio in shown['texts']:
+                    self.assertGreaterEqual(ratio, 4.5, name)
+                self.assertEqual(shown['lines'], 10)  # eight lines and two boxes
+                self.assertEqual(len(shown['marks']), 9)  # a dot and the lines
+                for ratio in shown['marks']:
+                    self.assertGreaterEqual(ratio, 3)
+                self.assertEqual(sorted((owner, content) for owner, content, _ in shown['letters']),
+                                 [('GREEN', '"G"'), ('RED', '"R"')])
+                for _, _, ratio in shown['letters']:
+                    self.assertGreaterEqual(ratio, 4.5)
+        self.cdp('Emulation.setEmulatedMedia', {'features': []})
 
 
 if __name__ == '__main__':
