@@ -198,7 +198,8 @@ void versionResource()
     const std::pair<const wchar_t *, const char *> strings[] = {
         {L"FileVersion", "1.00"},         {L"ProductVersion", "1.00"},
         {L"ProductName", "Nubo"},         {L"InternalName", "Quarro's Nubo"},
-        {L"OriginalFilename", "Quarro's Nubo.exe"},
+        {L"OriginalFilename", "nubo.exe"},       {L"CompanyName", "The Nubo team"},
+        {L"LegalCopyright", "Copyright (c) 2003, 2026 The Nubo team"},
     };
     for (const auto &[key, wanted] : strings) {
         wchar_t *value = nullptr;
@@ -219,6 +220,8 @@ void versionResource()
         checks.check(xml.find(">true/pm<") != std::string::npos, "... with the older per-monitor setting beside it");
         checks.check(xml.find("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a") != std::string::npos,
                      "the manifest names Windows 10 and 11");
+        checks.check(xml.find("name=\"Nubo.Nubo\" version=\"1.0.0.0\"") != std::string::npos,
+                     "the manifest names the program at the numeric version 1.0.0.0");
     }
     FreeLibrary(file);
 }
