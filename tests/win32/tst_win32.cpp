@@ -318,6 +318,17 @@ void layout()
     for (int dy = -thickness; dy <= thickness; ++dy)
         dark += shot.at({MulDiv((pixels::TitleLineLeft + pixels::TitleLineRight) / 2, d, 96), y + dy}) == Black;
     checks.equal(dark, thickness, "the title line's thickness in pixels");
+    // ... and where it lies: its rows centred on the design's row, the
+    // extra row of an even thickness below it.
+    int firstDark = -1, lastDark = -1;
+    for (int row = y - 2 * thickness; row <= y + 2 * thickness; ++row)
+        if (shot.at({MulDiv((pixels::TitleLineLeft + pixels::TitleLineRight) / 2, d, 96), row}) == Black) {
+            if (firstDark < 0)
+                firstDark = row;
+            lastDark = row;
+        }
+    checks.equal(firstDark, y - thickness / 2, "the title line's top row");
+    checks.equal(lastDark, y - thickness / 2 + thickness - 1, "the title line's bottom row");
     // The value boxes' borders are lines too, as thick as the resolution
     // makes a pixel of the design: from the edge inwards, on the middle row
     // of RED's score, beside the caption, in the system's frame colour on
