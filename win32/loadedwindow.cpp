@@ -180,9 +180,9 @@ void LoadedWindow::detach()
     pressedSide_ = 0;
     if (GetCapture() == hwnd_)
         ReleaseCapture();
-    ShowWindow(hwnd_, SW_HIDE);
     for (HWND button : controls_->buttons)
         ShowWindow(button, SW_HIDE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void LoadedWindow::rebuild(HMENU menu)

@@ -9,6 +9,7 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -518,6 +519,37 @@ void commands()
                          std::string(way.how) + ": the same window takes input again");
             checkBoard(nubo, model, std::string("after the box of ") + way.how);
         }
+    }
+    {
+        // New Game as a screen reader's default action sends it, 40 times:
+        // each builds its controls in the window that stays shown, at once,
+        // and the window still answers a click of the real mouse after them.
+        Nubo nubo;
+        if (!nubo.window())
+            return;
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        auto slowest = Clock::duration::zero();
+        for (int game = 1; game <= 40; ++game) {
+            const auto sent = Clock::now();
+            PostMessageW(nubo.button("New Game"), BM_CLICK, 0, 0);
+            if (!checks.check(nubo.waitForNewWindow(), "New Game by BM_CLICK " + std::to_string(game) + " builds new controls"))
+                break;
+            slowest = std::max(slowest, Clock::now() - sent);
+        }
+        const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+        std::printf("40 New Games by BM_CLICK: %lld ms, the slowest %lld ms\n", static_cast<long long>(ms(Clock::now() - started)),
+                    static_cast<long long>(ms(slowest)));
+        checks.check(slowest < std::chrono::milliseconds(1500), "each New Game by BM_CLICK takes less than 1.5 s");
+        checks.check(Clock::now() - started < std::chrono::seconds(20), "40 New Games by BM_CLICK take less than 20 s");
+        checks.check(centred(nubo.window()), "the window is centred after them");
+        Model oneMove;
+        oneMove.play(1);
+        nubo.mouseClick(nubo.centreOf(pixels::side(1)));
+        checks.check(waitFor([&] { return boardDifference(nubo, nubo.capture(), oneMove).empty(); }, std::chrono::seconds(5)),
+                     "after them a click of the mouse draws its side within 5 s");
+        nubo.mouseClick(nubo.centreOf(pixels::NewGameButton));
+        checks.check(nubo.waitForNewWindow(), "and New Game from the button still builds new controls");
     }
     // Exit, each way, in the middle of a game: status 0 at once. The close
     // button ends the program too.
