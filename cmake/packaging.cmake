@@ -65,7 +65,7 @@ if(WIN32)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${nubo_zip}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     # What a static program of this build holds besides the game: MinGW-w64's
     # start-up code, number conversion and formatted output, winpthreads and
-    # GCC's runtime (a link map names them).
+    # GCC's runtime (win32/nubo.map names them; the ZIP's test reads it).
     configure_file(${PROJECT_SOURCE_DIR}/win32/package/NOTICES.txt ${nubo_zip}/NOTICES.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${nubo_zip}/README.txt ${nubo_zip}/LICENSE.txt ${nubo_zip}/NOTICES.txt DESTINATION .)
     # The same source makes the same program file: no link time in its header

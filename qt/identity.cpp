@@ -10,7 +10,7 @@
 namespace nubo {
 
 // Both come from the build, which also writes them into the desktop files.
-const char *const Version = NUBO_VERSION_TEXT;
+const char *const Version = NUBO_VERSION;
 const char *const ApplicationId = NUBO_APPLICATION_ID;
 
 void setIdentity(QApplication &app)

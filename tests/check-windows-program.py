@@ -7,6 +7,7 @@ Usage: check-windows-program.py icon|version NUBO.EXE
            pixels and PNG-compressed at 256
   version  the header names Windows 10 as the system it needs, for the
            Windows 10 functions it imports
+  session  the header marks it Terminal Server aware
 Exit status 77, after SKIP, where python3-pefile is missing."""
 
 import struct
@@ -100,12 +101,21 @@ def version(pe):
         check(("user32.dll", name) in imported, f"imports user32's {name}, which Windows 10 brought")
 
 
+def session(pe):
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    aware = pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE"]
+    check(flags & aware == aware, f"DllCharacteristics 0x{flags:04x} has TERMINAL_SERVER_AWARE (0x{aware:04x})")
+
+
+GROUPS = {"icon": icon, "version": version, "session": session}
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("icon", "version"):
+    if len(sys.argv) != 3 or sys.argv[1] not in GROUPS:
         print(__doc__)
         return 2
     pe = pefile.PE(sys.argv[2])
-    {"icon": icon, "version": version}[sys.argv[1]](pe)
+    GROUPS[sys.argv[1]](pe)
     print(f"{len(passes)} passed, {len(failures)} failed")
     return 1 if failures or not passes else 0
 

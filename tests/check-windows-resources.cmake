@@ -21,7 +21,8 @@ function(utf16 text out)
 endfunction()
 
 foreach(pair "FileVersion=1.00" "ProductVersion=1.00" "ProductName=Nubo" "InternalName=Quarro's Nubo"
-             "OriginalFilename=Quarro's Nubo.exe" "040904B0=")
+             "OriginalFilename=nubo.exe" "CompanyName=The Nubo team"
+             "LegalCopyright=Copyright (c) 2003, 2026 The Nubo team" "040904B0=")
     string(REPLACE "=" ";" parts "${pair}")
     list(GET parts 0 key)
     utf16("${key}" wideKey)

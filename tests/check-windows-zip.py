@@ -2,13 +2,19 @@
 """Checks what a Windows player downloads: the ZIP holds nubo.exe, the
 players' README.txt, LICENSE.txt and NOTICES.txt and nothing else, in name
 order, all dated at the release, as Windows text files (CRLF); the README
-names every menu command with its key as the window's design gives them;
-the notices carry the licences Debian's MinGW-w64 gives for the parts of its
-runtime the program holds.
-Usage: check-windows-zip.py <zip> <LICENSE> <form/design.h> <MinGW-w64 copyright> <release date>"""
+names every menu command with its key as the window's design gives them,
+the Windows it needs and how to start an unsigned program; the notices carry
+the licence and holders Debian's MinGW-w64 copyright file gives for each
+source file of its runtime that the link map says the program holds.
+Usage: check-windows-zip.py <zip> <LICENSE> <form/design.h> <MinGW-w64 copyright> <release date>
+           <link map of nubo.exe> <objdump> <ar>"""
+import fnmatch
+import os
 import re
 import struct
+import subprocess
 import sys
+import tempfile
 import zipfile
 from datetime import datetime, timezone
 
@@ -25,7 +31,7 @@ def normalised(text):
 
 
 def licence_texts(copyright_file):
-    """{file pattern: (holders, licence text)} from a machine-readable Debian
+    """{file pattern: (holders, licence text, licence name)} from a machine-readable Debian
     copyright file; a licence named in a Files stanza without its text takes
     the text of the stand-alone License paragraph of that name."""
     paragraphs = re.split(r"\n[ \t]*\n", open(copyright_file, encoding="utf-8").read())
@@ -48,11 +54,57 @@ def licence_texts(copyright_file):
     result = {}
     for files, holders, licence_name, text in stanzas:
         for pattern in files:
-            result[pattern] = (holders, text if text.strip() else standalone.get(licence_name, ""))
+            result[pattern] = (holders, text if text.strip() else standalone.get(licence_name, ""), licence_name)
     return result
 
 
-def main(archive_path, licence_path, design_path, copyright_path, release):
+def linked_objects(map_path):
+    """(archive or None, object) for each object file the link map says was
+    linked: archive members pulled in, and object files loaded by name."""
+    text = open(map_path, encoding="utf-8", errors="replace").read()
+    members = text.split("Archive member included", 1)[1].split("\nDiscarded input sections", 1)[0]
+    found = set(re.findall(r"^(\S+\.a)\((\S+?\.o(?:bj)?)\)", members, re.M))
+    found |= {(None, path) for path in re.findall(r"^LOAD (\S+\.o(?:bj)?)$", text, re.M)}
+    return sorted(found, key=lambda pair: (pair[0] or "", pair[1]))
+
+
+def runtime_sources(objects, objdump, ar, build_dir):
+    """{source file in MinGW-w64's tree: object} for the linked objects of
+    MinGW-w64's runtime, from the compile units and line tables Debian's
+    build leaves in them (import stubs have none and hold no code)."""
+    sources = {}
+    with tempfile.TemporaryDirectory() as scratch:
+        for archive, member in objects:
+            path = member
+            if archive is not None:
+                archive = os.path.normpath(os.path.join(build_dir, archive))
+                path = os.path.join(scratch, "member.o")
+                with open(path, "wb") as out:
+                    subprocess.run([ar, "p", archive, member], stdout=out, check=True)
+            else:
+                path = os.path.normpath(os.path.join(build_dir, member))
+            # The compile unit's own file, and the headers that hold code
+            # in its line table.
+            dwarf = subprocess.run([objdump, "--dwarf=info", "--dwarf=decodedline", path], capture_output=True,
+                                   text=True, errors="replace").stdout
+            names = re.findall(r"DW_AT_name\s*:.*: \./(mingw-w64-[\w.+/-]+)$", dwarf, re.M)
+            names += re.findall(r"^\./(mingw-w64-[\w.+/-]+):", dwarf, re.M)
+            for name in names:
+                sources.setdefault(name, f"{os.path.basename(archive)}({member})" if archive else member)
+    return sources
+
+
+def licence_of(source, licences):
+    """(pattern, holders, text, licence name): the last Files stanza that matches, as
+    Debian's copyright format reads it."""
+    chosen = ("", "", "", "")
+    for pattern, (holders, text, name) in licences.items():
+        if fnmatch.fnmatchcase(source, pattern):
+            chosen = (pattern, holders, text, name)
+    return chosen
+
+
+def main(archive_path, licence_path, design_path, copyright_path, release, map_path, objdump, ar):
     archive = zipfile.ZipFile(archive_path)
     names = [info.filename for info in archive.infolist()]
     check(names == ["LICENSE.txt", "NOTICES.txt", "README.txt", "nubo.exe"],
@@ -91,24 +143,37 @@ def main(archive_path, licence_path, design_path, copyright_path, release):
         check(re.search(rf"Alt\+{access}\W+opens the {menu} menu", readme),
               f"README.txt does not say that Alt+{access} opens the {menu} menu")
     check("Tab" in readme, "README.txt does not say how to move between the buttons")
+    # The system the header names, and the warning an unsigned program meets
+    # with the two clicks past it, in Windows' own words.
+    for words in ("Windows 10 or later", "x86-64", '"Windows protected your PC"', '"Unknown publisher"',
+                  '"More info"', '"Run anyway"'):
+        check(words in normalised(readme), f"README.txt does not say {words}")
     check("MIT" in readme and "LICENSE.txt" in readme and "NOTICES.txt" in readme,
           "README.txt does not name the licence and the two files")
     for developer in ("run.sh", "apt", "cmake", "](", ".md"):
         check(developer not in readme, f"README.txt holds the developer's README ({developer!r})")
 
-    # The runtime parts the program links, by the files Debian's copyright
-    # file names for them: the start-up code, gdtoa and the formatted
-    # output of the C runtime, and winpthreads with its pthread.h.
+    # Every source file of MinGW-w64's runtime that the program holds, by
+    # the link map of the build that made this ZIP: its licence text and its
+    # holders, unless the copyright file says it is in the public domain.
     notices = normalised(texts.get("NOTICES.txt", ""))
     licences = licence_texts(copyright_path)
-    for pattern in ("*", "mingw-w64-crt/gdtoa/*", "mingw-w64-crt/stdio/mingw_pformat.*",
-                    "mingw-w64-libraries/winpthreads/*", "mingw-w64-libraries/winpthreads/include/pthread.h"):
-        holders, text = licences.get(pattern, ("", ""))
-        check(text.strip(), f"{copyright_path} names no licence for {pattern}")
-        check(normalised(text) in notices, f"NOTICES.txt lacks the licence of {pattern}")
+    sources = runtime_sources(linked_objects(map_path), objdump, ar, os.path.dirname(os.path.abspath(map_path)))
+    check(any(source.startswith("mingw-w64-crt/crt/") for source in sources),
+          f"the link map {map_path} names none of MinGW-w64's start-up code: not this build's map")
+    needed = {}
+    for source, where in sorted(sources.items()):
+        pattern, holders, text, name = licence_of(source, licences)
+        check(text.strip(), f"{copyright_path} gives no licence for {source}, linked from {where}")
+        if pattern and name != "public-domain":
+            needed.setdefault(pattern, (holders, text, source, where))
+    for pattern, (holders, text, source, where) in sorted(needed.items()):
+        check(normalised(text) in notices, f"NOTICES.txt lacks the licence of {source} ({pattern}), linked from {where}")
         for holder in holders.split("\n"):
             holder = re.sub(r"^[\d\s,/-]+", "", holder).strip()
-            check(holder in notices, f"NOTICES.txt does not name {holder!r}, who hold {pattern}")
+            check(holder in notices, f"NOTICES.txt does not name {holder!r}, who hold {source}, linked from {where}")
+    print("check-windows-zip: notices needed by the linked runtime: "
+          + ", ".join(f"{pattern} (e.g. {source})" for pattern, (_, _, source, _) in sorted(needed.items())))
 
     # The program inside is dated at the release too: strip writes the
     # time stamp of SOURCE_DATE_EPOCH, which cpack sets to the release.
@@ -127,6 +192,6 @@ def main(archive_path, licence_path, design_path, copyright_path, release):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 9:
         sys.exit(__doc__)
     sys.exit(main(*sys.argv[1:]))

@@ -3,6 +3,9 @@
 #include "form/design.h"
 #include "win32/wide.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace win32ui {
 
 namespace {
@@ -12,7 +15,25 @@ namespace {
 constexpr toolkit::Color Black = 0x000000;
 constexpr toolkit::Color White = 0xFFFFFF;
 
+// The least contrast a line or a coloured area needs against its background.
+constexpr double LeastContrast = 3.0;
+
+double luminance(COLORREF colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+}
+
 } // namespace
+
+double contrastRatio(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 Palette Palette::system()
 {
@@ -29,7 +50,7 @@ Palette Palette::system(bool highContrast)
     palette.highContrast = highContrast;
     palette.window = GetSysColor(COLOR_WINDOW);
     palette.windowText = GetSysColor(COLOR_WINDOWTEXT);
-    palette.windowFrame = GetSysColor(COLOR_WINDOWFRAME);
+    palette.hotlight = GetSysColor(COLOR_HOTLIGHT);
     return palette;
 }
 
@@ -38,18 +59,26 @@ COLORREF Palette::background() const
     return highContrast ? window : colorRef(design::Background);
 }
 
+COLORREF Palette::designed(toolkit::Color colour) const
+{
+    const COLORREF own = colorRef(colour);
+    if (!highContrast || contrastRatio(own, window) >= LeastContrast)
+        return own;
+    return contrastRatio(hotlight, window) >= LeastContrast ? hotlight : windowText;
+}
+
 COLORREF Palette::labelBack(toolkit::Color designed, bool board) const
 {
     if (highContrast && !board && (designed == Black || designed == White))
         return window;
-    return colorRef(designed);
+    return this->designed(designed);
 }
 
 COLORREF Palette::caption(std::optional<toolkit::Color> designed) const
 {
     if (!designed || (highContrast && *designed == Black))
         return windowText;
-    return colorRef(*designed);
+    return this->designed(*designed);
 }
 
 } // namespace win32ui

@@ -180,9 +180,9 @@ void LoadedWindow::detach()
     pressedSide_ = 0;
     if (GetCapture() == hwnd_)
         ReleaseCapture();
-    ShowWindow(hwnd_, SW_HIDE);
     for (HWND button : controls_->buttons)
         ShowWindow(button, SW_HIDE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void LoadedWindow::rebuild(HMENU menu)
@@ -438,8 +438,8 @@ void LoadedWindow::paint(HDC target, const RECT &dirty)
     FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 
     // Dots first, so that every side lies in front of the dots it touches.
-    SetDCBrushColor(dc, colorRef(design::DotColor));
-    SetDCPenColor(dc, colorRef(design::DotColor));
+    SetDCBrushColor(dc, palette_.designed(design::DotColor));
+    SetDCPenColor(dc, palette_.designed(design::DotColor));
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {

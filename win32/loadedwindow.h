@@ -50,8 +50,9 @@ public:
     HWND hwnd() const { return hwnd_; }
     UINT dpi() const { return dpi_; }
 
-    // From now on nothing of this load's controls reaches a handler; the
-    // window is hidden, and the controls wait to be destroyed.
+    // From now on nothing of this load's controls reaches a handler; its
+    // buttons are hidden, and the controls wait to be destroyed. The window
+    // itself stays shown: a hidden one waits on the window manager.
     void detach();
     bool attached() const { return attached_; }
     // Builds every control afresh from the design, with this menu bar, in

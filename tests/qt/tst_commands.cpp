@@ -307,7 +307,7 @@ void CommandsTest::programKnowsItsNameAndVersion()
 {
     nubo::setIdentity(*qApp);
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Nubo"));
-    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
+    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0"));
     // Desktops match the window to the entry that the build installs.
     const QStringList entries = QDir(QStringLiteral(NUBO_DESKTOP_ENTRY_DIR)).entryList({QStringLiteral("*.desktop")});
     QCOMPARE(entries.size(), 1);

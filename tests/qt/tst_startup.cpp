@@ -168,12 +168,12 @@ void StartUpTest::helpAndVersionAnswerWithoutADisplay_data()
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QByteArray("Usage: ") << options;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QByteArray("Usage: ") << options;
     QTest::newRow("--help-all") << QStringList{QStringLiteral("--help-all")} << QByteArray("Usage: ") << options;
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QByteArray("Nubo 1.00\n") << QByteArrayList();
-    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QByteArray("Nubo 1.00\n") << QByteArrayList();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QByteArray("Nubo 1.0.0\n") << QByteArrayList();
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QByteArray("Nubo 1.0.0\n") << QByteArrayList();
     QTest::newRow("--version after Qt's options")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus"), QStringLiteral("-reverse"),
                        QStringLiteral("--version")}
-        << QByteArray("Nubo 1.00\n") << QByteArrayList();
+        << QByteArray("Nubo 1.0.0\n") << QByteArrayList();
 }
 
 void StartUpTest::helpAndVersionAnswerWithoutADisplay()

@@ -9,6 +9,7 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -198,7 +199,8 @@ void versionResource()
     const std::pair<const wchar_t *, const char *> strings[] = {
         {L"FileVersion", "1.00"},         {L"ProductVersion", "1.00"},
         {L"ProductName", "Nubo"},         {L"InternalName", "Quarro's Nubo"},
-        {L"OriginalFilename", "Quarro's Nubo.exe"},
+        {L"OriginalFilename", "nubo.exe"},       {L"CompanyName", "The Nubo team"},
+        {L"LegalCopyright", "Copyright (c) 2003, 2026 The Nubo team"},
     };
     for (const auto &[key, wanted] : strings) {
         wchar_t *value = nullptr;
@@ -219,6 +221,8 @@ void versionResource()
         checks.check(xml.find(">true/pm<") != std::string::npos, "... with the older per-monitor setting beside it");
         checks.check(xml.find("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a") != std::string::npos,
                      "the manifest names Windows 10 and 11");
+        checks.check(xml.find("name=\"Nubo.Nubo\" version=\"1.0.0.0\"") != std::string::npos,
+                     "the manifest names the program at the numeric version 1.0.0.0");
     }
     FreeLibrary(file);
 }
@@ -315,6 +319,17 @@ void layout()
     for (int dy = -thickness; dy <= thickness; ++dy)
         dark += shot.at({MulDiv((pixels::TitleLineLeft + pixels::TitleLineRight) / 2, d, 96), y + dy}) == Black;
     checks.equal(dark, thickness, "the title line's thickness in pixels");
+    // ... and where it lies: its rows centred on the design's row, the
+    // extra row of an even thickness below it.
+    int firstDark = -1, lastDark = -1;
+    for (int row = y - 2 * thickness; row <= y + 2 * thickness; ++row)
+        if (shot.at({MulDiv((pixels::TitleLineLeft + pixels::TitleLineRight) / 2, d, 96), row}) == Black) {
+            if (firstDark < 0)
+                firstDark = row;
+            lastDark = row;
+        }
+    checks.equal(firstDark, y - thickness / 2, "the title line's top row");
+    checks.equal(lastDark, y - thickness / 2 + thickness - 1, "the title line's bottom row");
     // The value boxes' borders are lines too, as thick as the resolution
     // makes a pixel of the design: from the edge inwards, on the middle row
     // of RED's score, beside the caption, in the system's frame colour on
@@ -504,6 +519,37 @@ void commands()
                          std::string(way.how) + ": the same window takes input again");
             checkBoard(nubo, model, std::string("after the box of ") + way.how);
         }
+    }
+    {
+        // New Game as a screen reader's default action sends it, 40 times:
+        // each builds its controls in the window that stays shown, at once,
+        // and the window still answers a click of the real mouse after them.
+        Nubo nubo;
+        if (!nubo.window())
+            return;
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        auto slowest = Clock::duration::zero();
+        for (int game = 1; game <= 40; ++game) {
+            const auto sent = Clock::now();
+            PostMessageW(nubo.button("New Game"), BM_CLICK, 0, 0);
+            if (!checks.check(nubo.waitForNewWindow(), "New Game by BM_CLICK " + std::to_string(game) + " builds new controls"))
+                break;
+            slowest = std::max(slowest, Clock::now() - sent);
+        }
+        const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+        std::printf("40 New Games by BM_CLICK: %lld ms, the slowest %lld ms\n", static_cast<long long>(ms(Clock::now() - started)),
+                    static_cast<long long>(ms(slowest)));
+        checks.check(slowest < std::chrono::milliseconds(1500), "each New Game by BM_CLICK takes less than 1.5 s");
+        checks.check(Clock::now() - started < std::chrono::seconds(20), "40 New Games by BM_CLICK take less than 20 s");
+        checks.check(centred(nubo.window()), "the window is centred after them");
+        Model oneMove;
+        oneMove.play(1);
+        nubo.mouseClick(nubo.centreOf(pixels::side(1)));
+        checks.check(waitFor([&] { return boardDifference(nubo, nubo.capture(), oneMove).empty(); }, std::chrono::seconds(5)),
+                     "after them a click of the mouse draws its side within 5 s");
+        nubo.mouseClick(nubo.centreOf(pixels::NewGameButton));
+        checks.check(nubo.waitForNewWindow(), "and New Game from the button still builds new controls");
     }
     // Exit, each way, in the middle of a game: status 0 at once. The close
     // button ends the program too.

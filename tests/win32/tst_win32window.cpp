@@ -2,8 +2,9 @@
 // whose controls cannot be made goes with its object; an error while the
 // window handles a message never leaves its window procedure; COM, started
 // for a screen reader, is ended with the window; a caption too wide for its
-// label is drawn smaller on one line; and in high contrast the window paints
-// in the theme's colours, the players' and the dots' staying their own.
+// label is drawn smaller on one line; and in each of Windows 11's contrast
+// themes the window paints in the theme's colours, a design colour staying
+// only where it stands out from the theme's background.
 //
 //   tst_win32window lifetime|captions|contrast
 
@@ -272,27 +273,40 @@ std::unique_ptr<Canvas> paintedWindow(HWND window)
 
 void contrast()
 {
-    const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_WINDOWFRAME, COLOR_BTNFACE, COLOR_BTNTEXT};
+    const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_WINDOWFRAME, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HOTLIGHT};
     COLORREF saved[std::size(elements)];
     for (std::size_t i = 0; i < std::size(elements); ++i)
         saved[i] = GetSysColor(elements[i]);
+    // Pixels read back as 0x00BBGGRR; the themes' colours as #RRGGBB.
+    const auto bgr = [](std::uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16); };
     struct Theme {
         const char *name;
         bool highContrast;
-        COLORREF window, text; // the frame and the buttons' as these
-        std::uint32_t background, caption, line, border;
+        std::uint32_t window, text, buttonFace, buttonText, hyperlink; // #RRGGBB
+        // What each part must show, #RRGGBB: the design's blue (title and
+        // dots), red and green stay where they stand out at least 3:1 from
+        // the background (worked out by hand from their luminances) and take
+        // the hyperlink colour where they do not.
+        std::uint32_t blue, red, green;
     };
-    constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF;
+    constexpr std::uint32_t Blue = 0x0000FF, Red = 0xFF0000, Green = 0x00C000;
     const Theme themes[] = {
-        {"high contrast black", true, RGB(0, 0, 0), RGB(255, 255, 255), Black, White, White, White},
-        {"high contrast white", true, RGB(255, 255, 255), RGB(0, 0, 0), White, Black, Black, Black},
+        // Windows 11's four contrast themes: background, text, button face
+        // and text, hyperlink.
+        {"Aquatic", true, 0x202020, 0xFFFFFF, 0x202020, 0xFFFFFF, 0x75E9FC, 0x75E9FC, Red, Green},
+        {"Desert", true, 0xFFFAEF, 0x3D3D3D, 0xFFFAEF, 0x202020, 0x1C5E75, Blue, Red, 0x1C5E75},
+        {"Dusk", true, 0x2D3236, 0xFFFFFF, 0x2D3236, 0xB6F6F0, 0x70EBDE, 0x70EBDE, Red, Green},
+        {"Night sky", true, 0x000000, 0xFFFFFF, 0x292929, 0xFFEE32, 0x8080FF, 0x8080FF, Red, Green},
         // Normal mode is the design's whatever the system's colours: its white
         // background, the system's text, line and border colours.
-        {"normal, in the system's usual colours", false, RGB(255, 255, 255), RGB(0, 0, 0), White, Black, Black, Black},
-        {"normal, under dark system colours", false, RGB(0, 0, 0), RGB(255, 255, 255), White, White, White, White},
+        {"normal, in the system's usual colours", false, 0xFFFFFF, 0x000000, 0xF0F0F0, 0x000000, 0x0066CC, Blue, Red, Green},
+        {"normal, under dark system colours", false, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x8080FF, Blue, Red, Green},
     };
     for (const Theme &theme : themes) {
-        const COLORREF colours[] = {theme.window, theme.text, theme.text, theme.window, theme.text};
+        // The frame colour, which contrast themes do not let a player set,
+        // is one no part may take.
+        const COLORREF colours[] = {bgr(theme.window), bgr(theme.text), RGB(0x80, 0x40, 0x20),
+                                    bgr(theme.buttonFace), bgr(theme.buttonText), bgr(theme.hyperlink)};
         SetSysColors(static_cast<int>(std::size(elements)), elements, colours);
         const bool highContrast = theme.highContrast;
         win32ui::Win32WindowSystem system(GetModuleHandleW(nullptr),
@@ -307,20 +321,19 @@ void contrast()
             continue;
         const auto shot = paintedWindow(window);
         const std::string in = std::string(theme.name) + ": ";
-        checks.equal(shot->at(2, 200), theme.background, in + "the background");
-        checks.check(shot->count(rectOf(pixels::PlayerTurnLabel), theme.caption) > 20,
+        const std::uint32_t background = highContrast ? bgr(theme.window) : 0xFFFFFF;
+        checks.equal(shot->at(2, 200), background, in + "the background");
+        checks.check(shot->count(rectOf(pixels::PlayerTurnLabel), bgr(theme.text)) > 20,
                      in + "\"Player Turn:\" shows in the text colour");
-        checks.equal(shot->at(209, pixels::TitleLineRow), theme.line, in + "the line under the title");
+        checks.equal(shot->at(209, pixels::TitleLineRow), bgr(theme.text), in + "the line under the title");
         const pixels::Rect score = pixels::RedScoreBox;
-        checks.equal(shot->at(score.x, score.centreY()), theme.border, in + "the border of RED's score");
-        checks.check(shot->count(rectOf(score), theme.caption) > 20, in + "RED's score shows in the text colour");
-        // The design's own colours stay: the title and the dots blue, the
-        // side RED drew red, the turn in GREEN's green.
-        checks.check(shot->count(rectOf(pixels::TitleLabel), 0xFF0000) > 20, in + "the title is blue");
-        checks.equal(shot->at(pixels::dot(8).centreX(), pixels::dot(8).centreY()), std::uint32_t(0xFF0000), in + "a dot is blue");
-        checks.equal(shot->at(pixels::side(1).centreX(), pixels::side(1).centreY()), std::uint32_t(0x0000FF),
-                     in + "the side RED drew is red");
-        checks.check(shot->count(rectOf(pixels::TurnBox), 0x00C000) > 20, in + "the turn shows in GREEN's green");
+        checks.equal(shot->at(score.x, score.centreY()), bgr(theme.text), in + "the border of RED's score");
+        checks.check(shot->count(rectOf(score), bgr(theme.text)) > 20, in + "RED's score shows in the text colour");
+        checks.check(shot->count(rectOf(pixels::TitleLabel), bgr(theme.blue)) > 20, in + "the title's colour");
+        checks.equal(shot->at(pixels::dot(8).centreX(), pixels::dot(8).centreY()), bgr(theme.blue), in + "a dot's colour");
+        checks.equal(shot->at(pixels::side(1).centreX(), pixels::side(1).centreY()), bgr(theme.red),
+                     in + "the side RED drew");
+        checks.check(shot->count(rectOf(pixels::TurnBox), bgr(theme.green)) > 20, in + "the turn in GREEN's colour");
     }
     SetSysColors(static_cast<int>(std::size(elements)), elements, saved);
 }
