@@ -1,6 +1,7 @@
 #include "web/menubar.h"
 
 #include "form/design.h"
+#include "form/input.h"
 
 #include <string>
 
@@ -19,15 +20,10 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
         Menu menu;
         menu.title = dom::create(bar, "div");
         // The caption with its access key underlined, as the desktop shows it.
-        char accessKey = 0;
-        std::string before;
-        std::string after;
-        for (std::size_t i = 0; i < design.caption.size(); ++i) {
-            if (design.caption[i] == '&' && i + 1 < design.caption.size() && !accessKey)
-                accessKey = design.caption[++i];
-            else
-                (accessKey ? after : before) += design.caption[i];
-        }
+        const input::AccessKey caption = input::accessKey(design.caption);
+        const std::string &before = caption.before;
+        const std::string &after = caption.after;
+        const char accessKey = caption.key;
         if (!before.empty())
             dom::text(dom::create(menu.title, "span"), before);
         if (accessKey) {
@@ -89,14 +85,14 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
                 if (open_ == menu)
                     close();
                 else
-                    open(menu, false);
+                    open(menu, -1);
             }
             // The press opens the menu; it takes no focus and closes nothing.
             return dom::PreventDefault | dom::StopPropagation;
         });
         handlers_.on(owner, menus_[m].title, "pointerenter", [this, menu](const dom::Event &) {
             if (open_ >= 0 && open_ != menu)
-                open(menu, false);
+                open(menu, -1);
             return dom::Proceed;
         });
         handlers_.on(owner, menus_[m].title, "keydown",
@@ -129,7 +125,7 @@ void MenuBar::clear()
     window_ = 0;
 }
 
-void MenuBar::open(int menu, bool focusFirstItem)
+void MenuBar::open(int menu, int item)
 {
     if (host_.blocked() || menus_.empty())
         return;
@@ -141,8 +137,8 @@ void MenuBar::open(int menu, bool focusFirstItem)
     dom::style(m.popup, "left", dom::px(dom::left(m.title) / scale - dom::left(window_) / scale));
     dom::style(m.popup, "display", "block");
     dom::attribute(m.title, "aria-expanded", "true");
-    if (focusFirstItem) {
-        focusItem(menu, 0);
+    if (item >= 0) {
+        focusItem(menu, item);
     } else {
         // Opened by a press: the keys work in it from here, and the title
         // shows the menu open rather than a focus ring.
@@ -183,62 +179,27 @@ void MenuBar::focusItem(int menu, int item)
 
 int MenuBar::key(int menu, int item, const dom::Event &event)
 {
-    const int menuCount = static_cast<int>(menus_.size());
-    const Menu &m = menus_[static_cast<std::size_t>(menu)];
-    const int itemCount = static_cast<int>(m.items.size());
-    const auto step = [&](int from, int by) {
-        int i = from;
-        for (int n = 0; n < itemCount; ++n) {
-            i = (i + by + itemCount) % itemCount;
-            if (m.items[static_cast<std::size_t>(i)])
-                return i;
-        }
-        return from;
-    };
-    const std::string &key = event.key;
-    const int handled = dom::PreventDefault | dom::StopPropagation;
-    if (key == "ArrowRight" || key == "ArrowLeft") {
-        const int next = (menu + (key == "ArrowRight" ? 1 : menuCount - 1)) % menuCount;
-        if (item >= 0 || open_ >= 0)
-            open(next, item >= 0);
-        else
-            focusItem(-1, next);
-        return handled;
-    }
-    if (item < 0) { // on the bar
-        if (key == "ArrowDown" || key == "Enter" || key == " " || key == "ArrowUp") {
-            open(menu, false);
-            focusItem(menu, key == "ArrowUp" ? step(0, -1) : step(-1, 1));
-            return handled;
-        }
-        if (key == "Escape") {
+    const input::MenuStep step = input::menuKey({menu, item, open_ == menu}, dom::keyOf(event));
+    using Answer = input::MenuStep::Answer;
+    if (step.choose) {
+        choose(step.to.menu, step.to.item);
+    } else if (step.answer == Answer::Handled || step.to.menu < 0) {
+        const input::MenuFocus &to = step.to;
+        if (!to.open)
             close();
-            return handled;
-        }
-        return dom::Proceed;
+        if (to.open && to.item < 0)
+            open(to.menu, -1); // the title shows the menu open rather than a focus ring
+        else if (to.open)
+            open(to.menu, to.item);
+        else if (to.menu >= 0 && (to.menu != menu || to.item != item))
+            focusItem(-1, to.menu);
     }
-    if (key == "ArrowDown" || key == "ArrowUp") {
-        focusItem(menu, step(item, key == "ArrowDown" ? 1 : -1));
-        return handled;
+    switch (step.answer) {
+    case Answer::Handled: return dom::PreventDefault | dom::StopPropagation;
+    case Answer::Swallowed: return dom::StopPropagation;
+    case Answer::PassedOn: break;
     }
-    if (key == "Home" || key == "End") {
-        focusItem(menu, key == "Home" ? step(-1, 1) : step(0, -1));
-        return handled;
-    }
-    if (key == "Enter" || key == " ") {
-        choose(menu, item);
-        return handled;
-    }
-    if (key == "Escape") {
-        close();
-        focusItem(-1, menu);
-        return handled;
-    }
-    if (key == "Tab") {
-        close();
-        return dom::Proceed;
-    }
-    return dom::StopPropagation;
+    return dom::Proceed;
 }
 
 void MenuBar::choose(int menu, int item)

@@ -27,7 +27,8 @@ public:
     // The window is gone, and the bar with it.
     void clear();
 
-    void open(int menu, bool focusFirstItem);
+    // With the focus on one of its items, or on its title for item -1.
+    void open(int menu, int item);
     void close();
     // The focus on a menu's title in the bar, with no menu open.
     void focusTitle(int menu) { focusItem(-1, menu); }
