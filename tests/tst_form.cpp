@@ -460,8 +460,9 @@ TEST(Layout, aCaptionKeepsItsDesignedSizeWithRoomToSpareElseComesDownAPixelAtATi
             return 5.0 * size + spare * 10 <= row.areaWidth;
         });
         EXPECT_EQ(pixels, row.pixels);
-        if (!row.measured.empty())
+        if (!row.measured.empty()) {
             EXPECT_EQ(measured, row.measured);
+        }
         for (const auto &[size, spare] : measured)
             EXPECT_LE(size, 19) << "never larger than designed";
     }
