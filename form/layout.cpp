@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace layout {
 
@@ -38,6 +39,43 @@ Point centred(int frameWidth, int frameHeight, const PixelRect &workArea)
         return std::max(start, centre - (length - 1) / 2);
     };
     return {along(frameWidth, workArea.left, workArea.width), along(frameHeight, workArea.top, workArea.height)};
+}
+
+Placement scaledAndCentred(double width, double height, double viewWidth, double viewHeight, bool fill)
+{
+    Placement placed;
+    // A view not laid out yet reports no size: the window keeps its own.
+    if (viewWidth > 0 && viewHeight > 0)
+        placed.scale = std::min(viewWidth / width, viewHeight / height);
+    if (!fill)
+        placed.scale = std::min(placed.scale, 1.0);
+    placed.left = std::max(0.0, std::floor((viewWidth - width * placed.scale) / 2));
+    placed.top = std::max(0.0, std::floor((viewHeight - height * placed.scale) / 2));
+    return placed;
+}
+
+std::string shownLines(std::string_view caption)
+{
+    std::string text;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption.compare(i, 2, "\r\n") == 0) {
+            text += '\n';
+            ++i;
+        } else {
+            text += caption[i];
+        }
+    }
+    return text;
+}
+
+int fittedPixels(int designedPixels, bool designFace, const std::function<bool(int pixels, int spare)> &fits)
+{
+    if (designFace || fits(designedPixels, 1))
+        return designedPixels;
+    int pixels = designedPixels;
+    while (pixels > 1 && !fits(pixels, 0))
+        --pixels;
+    return pixels;
 }
 
 std::span<const std::string_view> families(design::Face face)

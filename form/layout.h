@@ -8,7 +8,9 @@
 #include "form/design.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace layout {
@@ -54,6 +56,41 @@ struct Point {
     bool operator==(const Point &) const = default;
 };
 Point centred(int frameWidth, int frameHeight, const PixelRect &workArea);
+
+// How a window of the given size stands in a view that may be smaller: its
+// scale (proportions kept; at most 1 unless it fills) and its top left corner, centred,
+// never above or left of the view's.
+struct Placement {
+    double scale = 1;
+    double left = 0;
+    double top = 0;
+    bool operator==(const Placement &) const = default;
+};
+// With `fill`, as for a finger, the scale also grows past 1 to fill the view.
+Placement scaledAndCentred(double width, double height, double viewWidth, double viewHeight, bool fill = false);
+
+// A caption as shown: a carriage return and line feed starts a new line.
+std::string shownLines(std::string_view caption);
+
+// The red, green and blue of a colour as the design writes it, 0x00BBGGRR.
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb &) const = default;
+};
+constexpr Rgb rgb(std::uint32_t color)
+{
+    return {static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>((color >> 8) & 0xFF),
+            static_cast<std::uint8_t>((color >> 16) & 0xFF)};
+}
+
+// The size, in whole pixels, a caption is drawn at. The design's own faces
+// keep the designed size: the layout was drawn for them. A stand-in keeps it
+// where the caption fits its area with a pixel to spare for each character
+// of its longest line and for each line, which holds however it is drawn;
+// otherwise the size comes down a pixel at a time, from the designed one,
+// until the caption fits with none to spare. fits(pixels, spare) measures the
+// caption at that size with the front end's own text metrics.
+int fittedPixels(int designedPixels, bool designFace, const std::function<bool(int pixels, int spare)> &fits);
 
 // The families tried for a face, the design's own first; where none is
 // installed, the toolkit's nearest of the face's kind stands in.

@@ -1,5 +1,7 @@
 #include "qt/fontfit.h"
 
+#include "form/layout.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPushButton>
@@ -66,11 +68,14 @@ QFont fittedFont(const QFont &designed, QSize area, const QString &caption)
     if (caption.isEmpty())
         return designed;
     const QStringList lines = caption.split(QLatin1Char('\n'));
-    if (fitsWithRoomToSpare(designed, area, lines) || isDesignFace(designed))
-        return designed;
     QFont font = designed;
-    while (font.pixelSize() > 1 && !fits(font, area, lines))
-        font.setPixelSize(font.pixelSize() - 1);
+    const int pixels = layout::fittedPixels(designed.pixelSize(), isDesignFace(designed), [&](int size, int spare) {
+        font.setPixelSize(size);
+        return spare ? fitsMeasured(QFontMetricsF(font), area, lines, spare) : fits(font, area, lines);
+    });
+    if (pixels == designed.pixelSize())
+        return designed;
+    font.setPixelSize(pixels);
     return font;
 }
 

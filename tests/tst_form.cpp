@@ -5,6 +5,7 @@
 #include "fakewindowsystem.h"
 #include "model.h"
 
+#include "form/input.h"
 #include "form/layout.h"
 #include "form/menus.h"
 #include "rules/toolkit.h"
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -396,4 +398,207 @@ TEST(Menus, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
     EXPECT_EQ(menus::parseShortcut("Ctrl+q").key, 'Q');
     for (const char *text : {"Alt+F4", "Ctrl+", "Ctrl+NN", "Ctrl+1", "N"})
         EXPECT_THROW(menus::parseShortcut(text), toolkit::RuntimeError) << text;
+}
+
+TEST(Layout, aWindowLargerThanItsViewIsScaledDownAndEveryWindowIsCentredInIt)
+{
+    // The window is 418 x 366 CSS pixels, its menu bar included.
+    const struct {
+        const char *name;
+        double viewWidth, viewHeight;
+        bool fill;
+        layout::Placement placed;
+    } rows[] = {
+        {"a desktop's view", 800, 600, false, {1, 191, 117}},
+        {"odd lengths round down", 801, 601, false, {1, 191, 117}},
+        {"a phone, narrower than the window", 360, 640, false, {360.0 / 418, 0, 162}},
+        {"a view lower than the window", 836, 183, false, {0.5, 313, 0}},
+        {"a view not laid out yet", 0, 0, false, {1, 0, 0}},
+        {"a tablet's view, filled", 768, 1024, true, {768.0 / 418, 0, 175}},
+        {"a wide view, filled to its height", 1464, 732, true, {2, 314, 0}},
+        {"a phone, filled as under a mouse", 360, 640, true, {360.0 / 418, 0, 162}},
+        {"a view not laid out yet, filled", 0, 0, true, {1, 0, 0}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const layout::Placement placed =
+            layout::scaledAndCentred(418, 366, row.viewWidth, row.viewHeight, row.fill);
+        EXPECT_DOUBLE_EQ(placed.scale, row.placed.scale);
+        EXPECT_EQ(placed.left, row.placed.left);
+        EXPECT_EQ(placed.top, row.placed.top);
+    }
+}
+
+TEST(Layout, captionsBreakAtCarriageReturnAndLineFeedAndColoursReadAsBlueGreenRed)
+{
+    EXPECT_EQ(layout::shownLines("Winner:\r\nRED"), "Winner:\nRED");
+    EXPECT_EQ(layout::shownLines("\r\n\r\n"), "\n\n");
+    EXPECT_EQ(layout::shownLines("a\rb\nc"), "a\rb\nc"); // only the pair breaks a line
+    EXPECT_EQ(layout::shownLines(""), "");
+    EXPECT_EQ(layout::rgb(0x0000FF), (layout::Rgb{255, 0, 0}));   // the design's red
+    EXPECT_EQ(layout::rgb(0x00C000), (layout::Rgb{0, 192, 0}));   // its green
+    EXPECT_EQ(layout::rgb(0xFF0000), (layout::Rgb{0, 0, 255}));   // its blue
+    EXPECT_EQ(layout::rgb(0x123456), (layout::Rgb{0x56, 0x34, 0x12}));
+}
+
+TEST(Layout, aCaptionKeepsItsDesignedSizeWithRoomToSpareElseComesDownAPixelAtATimeUntilItFits)
+{
+    // A stand-in model of text metrics: ten characters, each half the em
+    // wide, so a caption is 5 pixels wide for each pixel of its size.
+    const struct {
+        const char *name;
+        double areaWidth;
+        bool designFace;
+        int pixels;
+        std::vector<std::pair<int, int>> measured; // (pixels, spare), in order
+    } rows[] = {
+        {"fits with a pixel to spare for each character", 105, false, 19, {{19, 1}}},
+        {"fits only as laid out", 100, false, 19, {{19, 1}, {19, 0}}},
+        {"one pixel smaller", 90, false, 18, {{19, 1}, {19, 0}, {18, 0}}},
+        {"nothing fits: one pixel", 3, false, 1, {}},
+        {"the design's own face keeps its size", 3, true, 19, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::pair<int, int>> measured;
+        const int pixels = layout::fittedPixels(19, row.designFace, [&](int size, int spare) {
+            measured.emplace_back(size, spare);
+            return 5.0 * size + spare * 10 <= row.areaWidth;
+        });
+        EXPECT_EQ(pixels, row.pixels);
+        if (!row.measured.empty()) {
+            EXPECT_EQ(measured, row.measured);
+        }
+        for (const auto &[size, spare] : measured)
+            EXPECT_LE(size, 19) << "never larger than designed";
+    }
+}
+
+TEST(Input, aPressAndAReleaseOnOneSideIsOneClick)
+{
+    input::ClickRule clicks;
+    clicks.press(5);
+    EXPECT_EQ(clicks.release(5), 5);
+    EXPECT_EQ(clicks.release(5), 0) << "a second release without a press";
+    clicks.press(5);
+    EXPECT_EQ(clicks.release(6), 0) << "released on another side";
+    EXPECT_EQ(clicks.release(5), 0) << "the press was spent";
+    clicks.press(5);
+    clicks.cancel();
+    EXPECT_EQ(clicks.release(5), 0) << "released elsewhere first";
+    clicks.press(7);
+    clicks.press(8);
+    EXPECT_EQ(clicks.release(7), 0) << "only the last press counts";
+    EXPECT_EQ(input::ClickRule().release(0), 0);
+}
+
+TEST(Input, theBoardsKeysStepAlongARowAndToTheSideOfTheSameKindAboveOrBelow)
+{
+    using input::Key;
+    // Each band of the board is a row of 5 lines across, then the 6 lines
+    // down below it; the last row across is sides 56 to 60.
+    const struct {
+        int side;
+        Key key;
+        int to; // 0: nowhere
+    } rows[] = {
+        {1, Key::Right, 2},   {5, Key::Right, 6},  {60, Key::Right, 0}, {1, Key::Left, 0},   {6, Key::Left, 5},
+        {1, Key::Down, 12},   {6, Key::Down, 17},  {50, Key::Down, 0},   {56, Key::Down, 0},
+        {60, Key::Up, 49},    {17, Key::Up, 6},    {3, Key::Up, 0},     {30, Key::Home, 1}, {30, Key::End, 60},
+        {30, Key::Enter, 0},  {30, Key::Other, 0}, {30, Key::Escape, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.side);
+        SCOPED_TRACE(static_cast<int>(row.key));
+        EXPECT_EQ(input::sideFromKey(static_cast<std::int16_t>(row.side), row.key), row.to);
+    }
+    EXPECT_TRUE(input::drawsSide(Key::Enter));
+    EXPECT_TRUE(input::drawsSide(Key::Space));
+    EXPECT_FALSE(input::drawsSide(Key::Tab));
+}
+
+TEST(Input, accessKeysAndShortcutsAreReadFromTheDesignsCaptions)
+{
+    const struct {
+        const char *caption, *before;
+        char key;
+        const char *after;
+    } captions[] = {
+        {"&File", "", 'F', "ile"}, {"E&xit", "E", 'x', "it"}, {"Help", "Help", 0, ""},
+        {"Last&", "Last&", 0, ""}, {"&A&B", "", 'A', "&B"},
+    };
+    for (const auto &row : captions) {
+        SCOPED_TRACE(row.caption);
+        const input::AccessKey parsed = input::accessKey(row.caption);
+        EXPECT_EQ(parsed.before, row.before);
+        EXPECT_EQ(parsed.key, row.key);
+        EXPECT_EQ(parsed.after, row.after);
+    }
+    // The design's menus are "&File" and "&Help".
+    EXPECT_EQ(input::menuForAccessKey('f'), 0);
+    EXPECT_EQ(input::menuForAccessKey('F'), 0);
+    EXPECT_EQ(input::menuForAccessKey('h'), 1);
+    EXPECT_EQ(input::menuForAccessKey('x'), -1);
+    const struct {
+        char letter;
+        const char *item; // nullptr: none
+    } shortcuts[] = {{'n', "mnuNewGame"}, {'X', "mnuExit"}, {'r', "mnuRules"}, {'a', "mnuAbout"}, {'q', nullptr},
+                     {'1', nullptr}};
+    for (const auto &row : shortcuts) {
+        SCOPED_TRACE(row.letter);
+        const menus::Item *item = input::itemForShortcut(row.letter);
+        if (!row.item)
+            EXPECT_EQ(item, nullptr);
+        else
+            EXPECT_EQ(item ? item->name : "none", row.item);
+    }
+}
+
+TEST(Input, theMenusFollowTheKeysAsADesktopsMenuBarDoes)
+{
+    using input::Key;
+    using Answer = input::MenuStep::Answer;
+    // File holds New Game, a separator, Exit; Help holds Rules, a separator,
+    // About. {menu, item, open}: item -1 is the menu's title in the bar.
+    const struct {
+        const char *name;
+        input::MenuFocus from;
+        Key key;
+        input::MenuFocus to;
+        Answer answer;
+        bool choose;
+    } rows[] = {
+        {"along the bar", {0, -1, false}, Key::Right, {1, -1, false}, Answer::Handled, false},
+        {"along the bar, round", {1, -1, false}, Key::Right, {0, -1, false}, Answer::Handled, false},
+        {"back along the bar, round", {0, -1, false}, Key::Left, {1, -1, false}, Answer::Handled, false},
+        {"along the bar, open", {0, -1, true}, Key::Right, {1, -1, true}, Answer::Handled, false},
+        {"down into a menu", {0, -1, false}, Key::Down, {0, 0, true}, Answer::Handled, false},
+        {"Enter into a menu", {1, -1, false}, Key::Enter, {1, 0, true}, Answer::Handled, false},
+        {"Space into a menu", {1, -1, true}, Key::Space, {1, 0, true}, Answer::Handled, false},
+        {"up into a menu's last item", {0, -1, false}, Key::Up, {0, 2, true}, Answer::Handled, false},
+        {"Escape on the bar leaves the menus", {0, -1, true}, Key::Escape, {-1, -1, false}, Answer::Handled, false},
+        {"the bar leaves Tab alone", {0, -1, false}, Key::Tab, {0, -1, false}, Answer::PassedOn, false},
+        {"the bar leaves a letter alone", {0, -1, false}, Key::Other, {0, -1, false}, Answer::PassedOn, false},
+        {"down past the separator", {0, 0, true}, Key::Down, {0, 2, true}, Answer::Handled, false},
+        {"down, round", {0, 2, true}, Key::Down, {0, 0, true}, Answer::Handled, false},
+        {"up past the separator", {1, 2, true}, Key::Up, {1, 0, true}, Answer::Handled, false},
+        {"up, round", {1, 0, true}, Key::Up, {1, 2, true}, Answer::Handled, false},
+        {"Home", {0, 2, true}, Key::Home, {0, 0, true}, Answer::Handled, false},
+        {"End", {0, 0, true}, Key::End, {0, 2, true}, Answer::Handled, false},
+        {"right to the next menu's first item", {0, 2, true}, Key::Right, {1, 0, true}, Answer::Handled, false},
+        {"left, round", {0, 0, true}, Key::Left, {1, 0, true}, Answer::Handled, false},
+        {"Enter chooses", {0, 2, true}, Key::Enter, {0, 2, false}, Answer::Handled, true},
+        {"Space chooses", {1, 0, true}, Key::Space, {1, 0, false}, Answer::Handled, true},
+        {"Escape in a menu leaves the menus", {1, 2, true}, Key::Escape, {-1, -1, false}, Answer::Handled, false},
+        {"Tab closes and moves on", {0, 0, true}, Key::Tab, {-1, -1, false}, Answer::PassedOn, false},
+        {"a menu keeps other keys", {0, 0, true}, Key::Other, {0, 0, true}, Answer::Swallowed, false},
+        {"no menu has the focus", {-1, -1, false}, Key::Down, {-1, -1, false}, Answer::PassedOn, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const input::MenuStep step = input::menuKey(row.from, row.key);
+        EXPECT_EQ(step.to, row.to);
+        EXPECT_EQ(step.answer, row.answer);
+        EXPECT_EQ(step.choose, row.choose);
+    }
 }

@@ -1,5 +1,7 @@
 #include "web/dom.h"
 
+#include "form/layout.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -141,6 +143,20 @@ void whenReady()
     dom_when_ready();
 }
 
+input::Key keyOf(const Event &event)
+{
+    using input::Key;
+    static constexpr std::pair<std::string_view, Key> Named[] = {
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down},
+        {"Home", Key::Home},      {"End", Key::End},          {"Enter", Key::Enter}, {" ", Key::Space},
+        {"Escape", Key::Escape},  {"Tab", Key::Tab},
+    };
+    for (const auto &[name, key] : Named)
+        if (event.key == name)
+            return key;
+    return Key::Other;
+}
+
 std::string px(double value)
 {
     char buffer[32];
@@ -151,7 +167,8 @@ std::string px(double value)
 std::string color(toolkit::Color color)
 {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    const layout::Rgb shown = layout::rgb(color);
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", shown.red, shown.green, shown.blue);
     return buffer;
 }
 

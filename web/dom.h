@@ -5,6 +5,7 @@
 // web/dom.js. Every event an element is listened to for comes back as an
 // Event to the window system's dispatch.
 
+#include "form/input.h"
 #include "rules/toolkit.h"
 
 #include <string>
@@ -57,6 +58,9 @@ struct Event {
 
 // What a handler answers: whether the browser's own handling stops.
 enum Answer : int { Proceed = 0, PreventDefault = 1, StopPropagation = 2 };
+
+// The key of a keydown event in the terms of the game's input.
+input::Key keyOf(const Event &event);
 
 std::string px(double value);
 std::string color(toolkit::Color color); // 0x00BBGGRR as #RRGGBB

@@ -2,7 +2,10 @@
 // the C++ code asks, and the events it listens to handed back to it. Nothing
 // here knows the game: every text, place, size and colour comes from C++.
 mergeInto(LibraryManager.library, {
+    // Elements by number, and the numbers of removed ones, handed out again
+    // so that the table stays as large as the page is.
     $nuboNodes: [null],
+    $nuboFree: [],
     // Texts to and from the module's memory, with no help from emscripten's
     // run-time, whose names differ from one version to the next.
     $nuboDecoder: 'new TextDecoder()',
@@ -22,37 +25,46 @@ mergeInto(LibraryManager.library, {
         return pointer;
     },
 
-    dom_create__deps: ['$nuboText', '$nuboNodes'],
+    dom_create__deps: ['$nuboText', '$nuboNodes', '$nuboFree'],
     dom_create: function (parent, tag, ns) {
         const name = nuboText(tag);
         const node = ns ? document.createElementNS('http://www.w3.org/2000/svg', name) : document.createElement(name);
-        (parent ? nuboNodes[parent] : document.body).appendChild(node);
-        nuboNodes.push(node);
-        return nuboNodes.length - 1;
+        (parent ? nuboNodes[parent] || document.body : document.body).appendChild(node);
+        const id = nuboFree.length ? nuboFree.pop() : nuboNodes.length;
+        nuboNodes[id] = node;
+        node.nuboId = id;
+        return id;
     },
-    dom_remove__deps: ['$nuboNodes'],
+    dom_remove__deps: ['$nuboNodes', '$nuboFree'],
     dom_remove: function (id) {
         const node = nuboNodes[id];
         if (!node)
             return;
+        // Its descendants go with it, and their numbers are free again.
+        for (const gone of [node, ...node.querySelectorAll('*')]) {
+            if (gone.nuboId !== undefined && nuboNodes[gone.nuboId] === gone) {
+                nuboNodes[gone.nuboId] = null;
+                nuboFree.push(gone.nuboId);
+            }
+        }
         node.remove();
-        // Its descendants go with it.
-        for (let i = 1; i < nuboNodes.length; ++i)
-            if (nuboNodes[i] && !nuboNodes[i].isConnected)
-                nuboNodes[i] = null;
     },
     dom_style__deps: ['$nuboText', '$nuboNodes'],
     dom_style: function (id, property, value) {
-        const style = id ? nuboNodes[id].style : document.documentElement.style;
-        style.setProperty(nuboText(property), nuboText(value));
+        const node = id ? nuboNodes[id] : document.documentElement;
+        if (node)
+            node.style.setProperty(nuboText(property), nuboText(value));
     },
     dom_text__deps: ['$nuboText', '$nuboNodes'],
     dom_text: function (id, text) {
-        nuboNodes[id].textContent = nuboText(text);
+        if (nuboNodes[id])
+            nuboNodes[id].textContent = nuboText(text);
     },
     dom_attribute__deps: ['$nuboText', '$nuboNodes'],
     dom_attribute: function (id, name, value) {
         const node = nuboNodes[id];
+        if (!node)
+            return;
         if (value)
             node.setAttribute(nuboText(name), nuboText(value));
         else
@@ -65,11 +77,14 @@ mergeInto(LibraryManager.library, {
     },
     dom_focused__deps: ['$nuboNodes'],
     dom_focused: function () {
-        return nuboNodes.indexOf(document.activeElement);
+        const node = document.activeElement;
+        return node && node.nuboId !== undefined && nuboNodes[node.nuboId] === node ? node.nuboId : -1;
     },
     dom_dialog__deps: ['$nuboNodes'],
     dom_dialog: function (id, open) {
         const dialog = nuboNodes[id];
+        if (!dialog)
+            return;
         if (open && !dialog.open)
             dialog.showModal();
         else if (!open && dialog.open)
@@ -78,15 +93,15 @@ mergeInto(LibraryManager.library, {
     // The width of an element's content as laid out, in CSS pixels.
     dom_width__deps: ['$nuboNodes'],
     dom_width: function (id) {
-        return nuboNodes[id].getBoundingClientRect().width;
+        return nuboNodes[id] ? nuboNodes[id].getBoundingClientRect().width : 0;
     },
     dom_left__deps: ['$nuboNodes'],
     dom_left: function (id) {
-        return nuboNodes[id].getBoundingClientRect().left;
+        return nuboNodes[id] ? nuboNodes[id].getBoundingClientRect().left : 0;
     },
     dom_top__deps: ['$nuboNodes'],
     dom_top: function (id) {
-        return nuboNodes[id].getBoundingClientRect().top;
+        return nuboNodes[id] ? nuboNodes[id].getBoundingClientRect().top : 0;
     },
     dom_viewport: function (height) {
         return height ? document.documentElement.clientHeight : document.documentElement.clientWidth;
@@ -162,6 +177,8 @@ mergeInto(LibraryManager.library, {
     dom_listen__deps: ['$nuboText', '$nuboNodes', '$nuboDispatch', '$nuboListened'],
     dom_listen: function (id, type) {
         const target = id > 0 ? nuboNodes[id] : id == 0 ? document : window;
+        if (!target)
+            return;
         const name = nuboText(type);
         let types = nuboListened.get(target);
         if (!types)

@@ -1,6 +1,7 @@
 #include "web/menubar.h"
 
 #include "form/design.h"
+#include "form/input.h"
 
 #include <string>
 #include <utility>
@@ -20,15 +21,10 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
         Menu menu;
         menu.title = dom::create(bar, "div");
         // The caption with its access key underlined, as the desktop shows it.
-        char accessKey = 0;
-        std::string before;
-        std::string after;
-        for (std::size_t i = 0; i < design.caption.size(); ++i) {
-            if (design.caption[i] == '&' && i + 1 < design.caption.size() && !accessKey)
-                accessKey = design.caption[++i];
-            else
-                (accessKey ? after : before) += design.caption[i];
-        }
+        const input::AccessKey caption = input::accessKey(design.caption);
+        const std::string &before = caption.before;
+        const std::string &after = caption.after;
+        const char accessKey = caption.key;
         if (!before.empty())
             dom::text(dom::create(menu.title, "span"), before);
         if (accessKey) {
@@ -90,14 +86,14 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
                 if (open_ == menu)
                     leave();
                 else
-                    open(menu, false);
+                    open(menu, -1);
             }
             // The press opens the menu; it takes no focus and closes nothing.
             return dom::PreventDefault | dom::StopPropagation;
         });
         handlers_.on(owner, menus_[m].title, "pointerenter", [this, menu](const dom::Event &) {
             if (open_ >= 0 && open_ != menu)
-                open(menu, false);
+                open(menu, -1);
             return dom::Proceed;
         });
         handlers_.on(owner, menus_[m].title, "keydown",
@@ -131,7 +127,7 @@ void MenuBar::clear()
     before_ = -1;
 }
 
-void MenuBar::open(int menu, bool focusFirstItem)
+void MenuBar::open(int menu, int item)
 {
     if (host_.blocked() || menus_.empty())
         return;
@@ -144,8 +140,8 @@ void MenuBar::open(int menu, bool focusFirstItem)
     dom::style(m.popup, "left", dom::px(dom::left(m.title) / scale - dom::left(window_) / scale));
     dom::style(m.popup, "display", "block");
     dom::attribute(m.title, "aria-expanded", "true");
-    if (focusFirstItem) {
-        focusItem(menu, 0);
+    if (item >= 0) {
+        focusItem(menu, item);
     } else {
         // Opened by a press: the keys work in it from here, and the title
         // shows the menu open rather than a focus ring.
@@ -212,62 +208,32 @@ void MenuBar::focusItem(int menu, int item)
 
 int MenuBar::key(int menu, int item, const dom::Event &event)
 {
-    const int menuCount = static_cast<int>(menus_.size());
-    const Menu &m = menus_[static_cast<std::size_t>(menu)];
-    const int itemCount = static_cast<int>(m.items.size());
-    const auto step = [&](int from, int by) {
-        int i = from;
-        for (int n = 0; n < itemCount; ++n) {
-            i = (i + by + itemCount) % itemCount;
-            if (m.items[static_cast<std::size_t>(i)])
-                return i;
+    const input::MenuStep step = input::menuKey({menu, item, open_ == menu}, dom::keyOf(event));
+    using Answer = input::MenuStep::Answer;
+    const input::MenuFocus &to = step.to;
+    if (step.choose) {
+        choose(to.menu, to.item);
+    } else if (to.menu < 0) {
+        if (step.answer == Answer::Handled) {
+            leave(); // Escape: back where the focus was before the bar took it
+        } else {
+            close(); // Tab: the focus moves on from here
+            before_ = -1;
         }
-        return from;
-    };
-    const std::string &key = event.key;
-    const int handled = dom::PreventDefault | dom::StopPropagation;
-    if (key == "ArrowRight" || key == "ArrowLeft") {
-        const int next = (menu + (key == "ArrowRight" ? 1 : menuCount - 1)) % menuCount;
-        if (item >= 0 || open_ >= 0)
-            open(next, item >= 0);
+    } else if (step.answer == Answer::Handled) {
+        if (to.open)
+            open(to.menu, to.item); // item -1: the title shows the menu open rather than a focus ring
         else
-            focusItem(-1, next);
-        return handled;
+            close();
+        if (!to.open && (to.menu != menu || to.item != item))
+            focusItem(-1, to.menu);
     }
-    if (item < 0) { // on the bar
-        if (key == "ArrowDown" || key == "Enter" || key == " " || key == "ArrowUp") {
-            open(menu, false);
-            focusItem(menu, key == "ArrowUp" ? step(0, -1) : step(-1, 1));
-            return handled;
-        }
-        if (key == "Escape") {
-            leave();
-            return handled;
-        }
-        return dom::Proceed;
+    switch (step.answer) {
+    case Answer::Handled: return dom::PreventDefault | dom::StopPropagation;
+    case Answer::Swallowed: return dom::StopPropagation;
+    case Answer::PassedOn: break;
     }
-    if (key == "ArrowDown" || key == "ArrowUp") {
-        focusItem(menu, step(item, key == "ArrowDown" ? 1 : -1));
-        return handled;
-    }
-    if (key == "Home" || key == "End") {
-        focusItem(menu, key == "Home" ? step(-1, 1) : step(0, -1));
-        return handled;
-    }
-    if (key == "Enter" || key == " ") {
-        choose(menu, item);
-        return handled;
-    }
-    if (key == "Escape") {
-        leave();
-        return handled;
-    }
-    if (key == "Tab") {
-        close();
-        before_ = -1;
-        return dom::Proceed;
-    }
-    return dom::StopPropagation;
+    return dom::Proceed;
 }
 
 void MenuBar::choose(int menu, int item)

@@ -28,7 +28,8 @@ public:
     // The window is gone, and the bar with it.
     void clear();
 
-    void open(int menu, bool focusFirstItem);
+    // With the focus on one of its items, or on its title for item -1.
+    void open(int menu, int item);
     void close();
     // Closes the menus and, where the bar took the focus, puts it back where
     // it was before.

@@ -5,6 +5,7 @@
 #include "form/layout.h"
 #include "form/menus.h"
 #include "form/frmnubo.h"
+#include "form/input.h"
 #include "form/labelchanges.h"
 #include "form/narration.h"
 #include "form/touch.h"
@@ -55,27 +56,10 @@ std::string font(const design::Font &font, int pixels)
     return "bold " + std::to_string(pixels) + "px " + family(font.face);
 }
 
-// A caption's lines as they are shown: a carriage return and line feed
-// starts a new line.
-std::string shownText(const std::string &caption)
-{
-    std::string text;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption.compare(i, 2, "\r\n") == 0) {
-            text += '\n';
-            ++i;
-        } else {
-            text += caption[i];
-        }
-    }
-    return text;
-}
-
-// The largest size, down from the design's, at which a caption fits its
-// area: with a pixel to spare for each character it fits whatever the
-// renderer does to it; else it must fit as laid out. The caption is in the
-// designed size already, so that a window's captions are all measured in
-// one layout of the page.
+// The size a caption is drawn at, by the form's rule, measured in the
+// page's own layout: its lines' width as laid out, their height as the
+// line height makes it. The caption is in the designed size already, so that
+// a window's captions are all measured in one layout of the page.
 int fittedPixels(dom::Node text, const std::string &caption, const design::Font &designed, double areaWidth,
                  double areaHeight, double lineHeightRatio)
 {
@@ -83,7 +67,7 @@ int fittedPixels(dom::Node text, const std::string &caption, const design::Font 
     if (caption.empty())
         return designedPixels;
     std::size_t longest = 0, lines = 1, current = 0;
-    for (const char c : shownText(caption)) {
+    for (const char c : layout::shownLines(caption)) {
         if (c == '\n') {
             ++lines;
             current = 0;
@@ -91,19 +75,13 @@ int fittedPixels(dom::Node text, const std::string &caption, const design::Font 
             longest = std::max(longest, ++current);
         }
     }
-    const auto fits = [&](int pixels, double spare) {
+    return layout::fittedPixels(designedPixels, false, [&](int pixels, int spare) {
         if (pixels != designedPixels)
             dom::style(text, "font", font(designed, pixels));
         const double width = dom::width(text) + spare * static_cast<double>(longest);
         const double height = (pixels * lineHeightRatio + spare) * static_cast<double>(lines);
         return width <= areaWidth && height <= areaHeight;
-    };
-    if (fits(designedPixels, 1))
-        return designedPixels;
-    int pixels = designedPixels;
-    while (pixels > 1 && !fits(pixels, 0))
-        --pixels;
-    return pixels;
+    });
 }
 
 } // namespace
@@ -152,7 +130,7 @@ protected:
             break;
         case Change::Caption:
             if (text_)
-                dom::text(text_, shownText(caption()));
+                dom::text(text_, layout::shownLines(caption()));
             break;
         case Change::Visible:
             dom::style(node_, "visibility", visible() ? "visible" : "hidden");
@@ -182,7 +160,7 @@ private:
 WebWindowSystem::WebWindowSystem()
     : menuBar_(handlers_, {[this] { return boxOpen() || ended_; },
                            [this](std::string_view name) {
-                               if (boxOpen() || !form_)
+                               if (!form_)
                                    return;
                                form::FrmNubo &form = *form_;
                                form.clickOn(name);
@@ -212,28 +190,29 @@ WebWindowSystem::WebWindowSystem()
         return dom::Proceed;
     });
     handlers_.on(Handlers::Page, 0, "keydown", [this](const dom::Event &event) {
-        // The design's shortcuts, while the window is there and no box is open.
-        if (!form_ || boxOpen() || ended_ || event.repeat || event.meta)
+        // The design's shortcuts, while the window is there; the form
+        // ignores them while a box is open.
+        if (!form_ || event.repeat || event.meta)
             return int(dom::Proceed);
-        std::string key = event.key;
-        std::transform(key.begin(), key.end(), key.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-        if (event.alt && !event.ctrl && (key == "f" || key == "h")) {
-            menuBar_.open(key == "f" ? 0 : 1, true); // the menus' access keys
+        const char letter = event.key.size() == 1 ? event.key[0] : 0;
+        if (event.alt && !event.ctrl && letter) {
+            const int menu = input::menuForAccessKey(letter);
+            if (menu < 0)
+                return int(dom::Proceed);
+            menuBar_.open(menu, 0); // the menus' access keys
             return int(dom::PreventDefault);
         }
         if (event.key == "F10" && !event.ctrl && !event.alt) {
             menuBar_.focusTitle(0);
             return int(dom::PreventDefault);
         }
-        if (!event.ctrl || event.shift)
+        if (!event.ctrl || event.shift || !letter)
             return int(dom::Proceed);
-        for (const menus::Item &item : menus::items()) {
-            if (item.shortcut && key.size() == 1 && key[0] == item.shortcut->key + ('a' - 'A')) {
-                menuBar_.leave();
-                form::FrmNubo &form = *form_;
-                form.clickOn(item.name);
-                return int(dom::PreventDefault);
-            }
+        if (const menus::Item *item = input::itemForShortcut(letter)) {
+            menuBar_.leave();
+            form::FrmNubo &form = *form_;
+            form.clickOn(item->name);
+            return int(dom::PreventDefault);
         }
         return int(dom::Proceed);
     });
@@ -344,9 +323,8 @@ void WebWindowSystem::buildButtons(form::FrmNubo &form)
         fits_.push_back({text, button, std::string(buttonDesign.caption), buttonDesign.font, r.width - 8.0,
                          r.height - 4.0});
         const std::string_view name = buttonDesign.name;
-        on(button, "click", [this, &form, name](const dom::Event &) {
-            if (!boxOpen())
-                form.clickOn(name);
+        on(button, "click", [&form, name](const dom::Event &) {
+            form.clickOn(name);
             return dom::PreventDefault;
         });
         buttons_.push_back(button);
@@ -396,22 +374,23 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
             dom::attribute(node, "tabindex", "0");
         // The mouse: a press and a release of the primary button on the side.
         on(node, "pointerdown", [this, side](const dom::Event &event) {
-            if (event.pointerType == "mouse" && event.button == 0 && !boxOpen())
-                pressedSide_ = side;
+            if (event.pointerType == "mouse" && event.button == 0)
+                clicks_.press(side);
             return dom::Proceed;
         });
         on(node, "pointerup", [this, &form, side](const dom::Event &event) {
-            const bool click = event.pointerType == "mouse" && event.button == 0 && pressedSide_ == side;
-            pressedSide_ = 0;
-            if (click && !boxOpen())
+            if (event.pointerType != "mouse" || event.button != 0)
+                clicks_.cancel();
+            else if (clicks_.release(side))
                 form.clickOnSide(side);
             return dom::Proceed;
         });
         // The keyboard: arrows between the sides, Enter or Space to draw.
         on(node, "keydown", [this, &form, side](const dom::Event &event) {
-            if (event.ctrl || event.alt || event.meta || boxOpen())
+            if (event.ctrl || event.alt || event.meta)
                 return int(dom::Proceed);
-            if (event.key == "Enter" || event.key == " ") {
+            const input::Key key = dom::keyOf(event);
+            if (input::drawsSide(key)) {
                 if (event.repeat)
                     return int(dom::PreventDefault);
                 if (drawn(side))
@@ -420,7 +399,7 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
                     form.clickOnSide(side);
                 return int(dom::PreventDefault);
             }
-            const std::int16_t next = sideFromKey(side, event.key);
+            const std::int16_t next = input::sideFromKey(side, key);
             if (!next)
                 return int(dom::Proceed);
             focusSide(next);
@@ -430,9 +409,9 @@ void WebWindowSystem::buildBoard(form::FrmNubo &form)
     // A press on the board moves no focus, so a mouse player's focus stays
     // on New Game, as on the desktop.
     on(board, "mousedown", [](const dom::Event &) { return dom::PreventDefault; });
-    pressedSide_ = 0;
+    clicks_.cancel();
     on(0, "pointerup", [this](const dom::Event &) {
-        pressedSide_ = 0; // released anywhere else: no click
+        clicks_.cancel(); // released anywhere else: no click
         return dom::Proceed;
     });
 
@@ -471,7 +450,7 @@ bool WebWindowSystem::drawn(std::int16_t side) const
 
 void WebWindowSystem::tap(double x, double y)
 {
-    if (!form_ || boxOpen())
+    if (!form_)
         return;
     const double designX = (x - dom::left(clientArea_)) / scale_;
     const double designY = (y - dom::top(clientArea_)) / scale_;
@@ -491,26 +470,6 @@ void WebWindowSystem::focusSide(std::int16_t side)
     dom::focus(node);
 }
 
-// Left and Right step through the sides in their order, row by row; Up and
-// Down to the side of the same kind one row of dots above or below.
-std::int16_t WebWindowSystem::sideFromKey(std::int16_t side, const std::string &key) const
-{
-    int next = 0;
-    if (key == "ArrowRight")
-        next = side + 1;
-    else if (key == "ArrowLeft")
-        next = side - 1;
-    else if (key == "ArrowDown")
-        next = side + board::Band;
-    else if (key == "ArrowUp")
-        next = side - board::Band;
-    else if (key == "Home")
-        next = 1;
-    else if (key == "End")
-        next = board::SideCount;
-    return next >= 1 && next <= board::SideCount ? static_cast<std::int16_t>(next) : 0;
-}
-
 void WebWindowSystem::unload()
 {
     menuBar_.close();
@@ -522,7 +481,7 @@ void WebWindowSystem::unload()
     window_ = clientArea_ = 0;
     menuBar_.clear();
     buttons_.clear();
-    pressedSide_ = 0;
+    clicks_.cancel();
     // The labels go once the event that unloaded them has returned: the
     // rules hold them no longer, and no handler of theirs runs again.
     controls_.reset();
@@ -552,14 +511,12 @@ void WebWindowSystem::place()
         return;
     const double width = design::pixels(design::ClientArea.width);
     const double height = design::pixels(design::ClientArea.height) + MenuBarHeight;
-    const double viewWidth = dom::viewportWidth();
-    const double viewHeight = dom::viewportHeight();
-    scale_ = 1;
-    if (viewWidth > 0 && viewHeight > 0)
-        scale_ = std::min({dom::matches("(pointer: coarse)") ? viewWidth / width : 1.0, viewWidth / width,
-                           viewHeight / height});
-    dom::style(window_, "left", dom::px(std::max(0.0, std::floor((viewWidth - width * scale_) / 2))));
-    dom::style(window_, "top", dom::px(std::max(0.0, std::floor((viewHeight - height * scale_) / 2))));
+    // A finger's window fills the view; a mouse's keeps its size unless the view is smaller.
+    const layout::Placement placed = layout::scaledAndCentred(width, height, dom::viewportWidth(),
+                                                              dom::viewportHeight(), dom::matches("(pointer: coarse)"));
+    scale_ = placed.scale;
+    dom::style(window_, "left", dom::px(placed.left));
+    dom::style(window_, "top", dom::px(placed.top));
     char transform[48];
     std::snprintf(transform, sizeof transform, "scale(%.6f)", scale_);
     dom::style(window_, "transform", scale_ != 1 ? transform : "none");

@@ -9,6 +9,7 @@
 
 #include "form/controls.h"
 #include "form/design.h"
+#include "form/input.h"
 #include "form/touch.h"
 #include "form/windowsystem.h"
 #include "web/box.h"
@@ -70,7 +71,6 @@ private:
 
     // The board from the keyboard: one side takes the Tab stop.
     void focusSide(std::int16_t side);
-    std::int16_t sideFromKey(std::int16_t side, const std::string &key) const;
     // A tap of a finger on the client area, at CSS pixels of the viewport.
     void tap(double x, double y);
     bool drawn(std::int16_t side) const;
@@ -101,7 +101,7 @@ private:
     std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
     std::vector<dom::Node> buttons_;
     std::int16_t tabSide_ = 1;
-    std::int16_t pressedSide_ = 0;
+    input::ClickRule clicks_;
 
     // Fingers on the client area, in pixels of the design (CSS pixels over
     // the window's scale): a wobble of 10, a long press from 500 ms, and a

@@ -2,6 +2,10 @@
 
 #include "win32/wide.h"
 
+#include "form/layout.h"
+
+#include <algorithm>
+
 namespace win32ui {
 
 LabelControl::LabelControl(std::string name, design::Rect rect, std::optional<design::Font> font, Repaint repaint)
@@ -17,12 +21,29 @@ LabelControl::~LabelControl()
 
 namespace {
 
-// Whether the caption's lines, broken only where it breaks them, fit.
-bool fits(HDC dc, const std::wstring &text, SIZE area)
+// Whether the caption's lines, broken only where it breaks them, fit, with
+// `spare` pixels more for each character of the longest line and each line.
+bool fits(HDC dc, const std::wstring &text, SIZE area, int spare)
 {
     RECT need{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_NOPREFIX);
-    return need.right <= area.cx && need.bottom <= area.cy;
+    long lines = 1, longest = 0, current = 0;
+    for (const wchar_t c : text) {
+        if (c == L'\n') {
+            ++lines;
+            current = 0;
+        } else if (c != L'\r') {
+            longest = std::max(longest, ++current);
+        }
+    }
+    return need.right + spare * longest <= area.cx && need.bottom + spare * lines <= area.cy;
+}
+
+bool isDesignFace(HDC dc)
+{
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    return lstrcmpiW(face, L"MS Sans Serif") == 0 || lstrcmpiW(face, L"Comic Sans MS") == 0;
 }
 
 } // namespace
@@ -78,21 +99,27 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth, 
         fittedFrom_ = font;
         fittedText_ = text;
         fittedArea_ = room;
-        LOGFONTW smaller{};
-        if (!fits(dc, text, room) && GetObjectW(font, sizeof smaller, &smaller) == static_cast<int>(sizeof smaller)) {
-            // One pixel of the em at a time, as the Linux window does.
-            while (smaller.lfHeight < -1) {
-                ++smaller.lfHeight;
-                HFONT next = CreateFontIndirectW(&smaller);
-                if (!next)
-                    break;
-                SelectObject(dc, next);
-                if (fitted_)
-                    DeleteObject(fitted_);
-                fitted_ = next;
-                if (fits(dc, text, room))
-                    break;
-            }
+        LOGFONTW designed{};
+        if (GetObjectW(font, sizeof designed, &designed) == static_cast<int>(sizeof designed)
+            && designed.lfHeight < 0) {
+            // A negative height is the em in pixels, which the form's rule counts in.
+            const auto at = [&](int pixels) {
+                LOGFONTW sized = designed;
+                sized.lfHeight = -pixels;
+                return CreateFontIndirectW(&sized);
+            };
+            const int pixels = layout::fittedPixels(-designed.lfHeight, isDesignFace(dc), [&](int size, int spare) {
+                HFONT sized = size == -designed.lfHeight ? nullptr : at(size);
+                if (sized)
+                    SelectObject(dc, sized);
+                const bool fit = fits(dc, text, room, spare);
+                SelectObject(dc, font);
+                if (sized)
+                    DeleteObject(sized);
+                return fit;
+            });
+            if (pixels != -designed.lfHeight)
+                fitted_ = at(pixels);
         }
     }
     SelectObject(dc, fitted_ ? fitted_ : font);

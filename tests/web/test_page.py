@@ -467,6 +467,22 @@ class Page(unittest.TestCase):
         self.assertEqual([(name, props.get('modal')) for name, props in dialogs], [('Rules of the Game', True)])
         self.click(model.centre(model.side(2)))  # input to the game is ignored while the box is open
         self.key('n', 'KeyN', ctrl=True)
+        # Events that still reach the window's elements under the box, as a
+        # script's or an assistive technology's do: the game ignores them too.
+        x, y, scale = self.origin()
+        self.js("""
+            const [x, y] = arguments[0];
+            const side = [...document.querySelectorAll('#board button')].find(b => {
+                const r = b.getBoundingClientRect();
+                return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+            });
+            for (const type of ['pointerdown', 'pointerup'])
+                side.dispatchEvent(new PointerEvent(type, {bubbles: true, pointerType: 'mouse', button: 0}));
+            side.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true, key: 'Enter'}));
+            document.getElementById('cmdNewGame').click();
+            document.getElementById('mnuNewGame').click();
+            document.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true, key: 'n', ctrlKey: true}));
+        """, self.at(model.centre(model.side(3)), (x, y, scale)))
         self.key('Tab', 'Tab')
         self.assertTrue(self.box()['focusInside'])
         self.key('Escape', 'Escape')
