@@ -14,10 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # libdbus-1-dev: the bus library, to ask the session bus with a time limit.
-play_packages=(cmake make g++ qt6-base-dev libdbus-1-dev fonts-comic-neue fonts-liberation2)
+# fonts-dejavu-core: the face fontconfig gives the menus and boxes; without
+# it a minimal system shows them in a monospaced one. (The stand-in font
+# tests use it too: DejaVu Sans, a face wider than the design's.)
+play_packages=(cmake make g++ qt6-base-dev libdbus-1-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core)
 test_packages=("${play_packages[@]}" binutils-mingw-w64-x86-64 desktop-file-utils appstream)
-# The stand-in font tests: DejaVu Sans, a face wider than the design's.
-test_packages+=(fonts-dejavu-core)
 # The packaging tests: the manual page, the icons, the Debian package and lintian.
 test_packages+=(man-db python3 librsvg2-bin dpkg-dev file lintian)
 # The tests also need Qt's private accessibility interface, a session bus, a Wayland
@@ -96,6 +97,12 @@ as_invoking_user() { # as_invoking_user <command>...: replaces this script
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The stage under way, named should it fail: a failing step stops the run,
+# and the stages after it do not run.
+stage=
+trap 'status=$?; [ "$status" -ne 0 ] && [ -n "$stage" ] &&
+    echo "run.sh: stopped at the $stage, which failed (exit status $status); the stages after it did not run" >&2' EXIT
+
 # writable <dir>...: stops, saying how to recover, where an earlier run as
 # another user (root, under sudo) left files this user cannot change. (The
 # manifest a `sudo cmake --install` writes is root's, and in no build's way.)
@@ -130,40 +137,59 @@ web_build() { # web_build <dir> <cmake options>...
 }
 
 run_play() {
+    stage="installation of the packages"
     install "${play_packages[@]}"
+    stage=
     as_invoking_user ./run.sh play
     writable build
     # Just the game: no tests, no benchmark.
+    stage="game's build"
     target=nubo build build -DBUILD_TESTING=OFF
+    stage=
     exec build/qt/nubo
 }
 
 run_test() {
+    stage="installation of the packages"
     install "${test_packages[@]}"
+    stage=
     as_invoking_user ./run.sh test
     writable build build-sanitize build-windows build-web
+    stage="Release build"
     build build -DNUBO_WERROR=ON -DBUILD_TESTING=ON -DNUBO_BENCHMARK=ON
+    stage="Release tests"
     ctest --test-dir build --output-on-failure --parallel "$jobs"
     # The whole suite once more under AddressSanitizer, LeakSanitizer and
     # UndefinedBehaviorSanitizer.
+    stage="sanitizer build"
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBO_WERROR=ON -DNUBO_SANITIZE=ON \
         -DBUILD_TESTING=ON
     cmake --build build-sanitize --parallel "$jobs"
+    stage="sanitizer tests"
     ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
     # The Windows program and its tests, cross-built and run under Wine.
+    stage="Windows build"
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DNUBO_WERROR=ON -DBUILD_TESTING=ON
+    stage="Windows tests"
     ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
     # The page, built with emscripten: the rules' tests under Node, the page
     # in headless chromium.
+    stage="page's build"
     web_build build-web -DNUBO_WERROR=ON -DBUILD_TESTING=ON
+    stage="page's tests"
     ctest --test-dir build-web --output-on-failure --parallel "$jobs"
+    stage=
 }
 
 run_web() {
+    stage="installation of the packages"
     install "${web_packages[@]}"
+    stage=
     as_invoking_user ./run.sh web
     writable build-web
+    stage="page's build"
     target=page web_build build-web -DBUILD_TESTING=OFF
+    stage=
     local port=${NUBO_WEB_PORT:-8000}
     echo "run.sh: the game is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/web/site

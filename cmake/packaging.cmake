@@ -87,23 +87,11 @@ endif()
 # (see README). It holds what `cmake --install` lays out, under /usr, plus
 # Debian's copyright and changelog files.
 
-# Who answers for the package, as "Name <address>". Debian's tools read it
-# from DEBFULLNAME and DEBEMAIL; so does this default.
-if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
-    if("$ENV{DEBEMAIL}" MATCHES "<" OR "$ENV{DEBFULLNAME}" STREQUAL "")
-        set(nubo_maintainer "$ENV{DEBEMAIL}")
-    else()
-        set(nubo_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-    endif()
-else()
-    cmake_host_system_information(RESULT nubo_host QUERY FQDN)
-    set(nubo_user "$ENV{USER}")
-    if(nubo_user STREQUAL "")
-        execute_process(COMMAND id -un OUTPUT_VARIABLE nubo_user OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-    set(nubo_maintainer "${nubo_user} <${nubo_user}@${nubo_host}>")
-endif()
-set(NUBO_PACKAGE_MAINTAINER "${nubo_maintainer}" CACHE STRING
+# Who answers for the package, as "Name <address>": a packager sets their
+# own. The default is fixed, so that the package's bytes follow from the
+# source and the options alone, not from who built it where; the project has
+# no public address yet, so its default is at a domain kept for examples.
+set(NUBO_PACKAGE_MAINTAINER "The Nubo team <nubo@example.org>" CACHE STRING
     "Maintainer of the Debian package, as Name <address>")
 
 # The copyright file in Debian's machine-readable format, with the licence

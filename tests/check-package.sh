@@ -36,7 +36,17 @@ done
 grep -q "\(^\|, \)qt6-wayland\(,\|$\)" <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no extended description"
 
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+# Installed-Size as Debian counts it, from the files alone: each file's size
+# in KiB rounded up, 1 for each directory or link; every mode 755 or 644 and
+# every archive member 644, whatever the builder's umask and filesystem.
+listing=$(dpkg-deb -c "$deb")
+counted=$(awk '$1 ~ /^-/ { kib += int(($3 + 1023) / 1024); next } $6 != "./" { kib += 1 } END { print kib }' <<<"$listing")
+[ "$(field Installed-Size)" = "$counted" ] || fail "Installed-Size is $(field Installed-Size), the files count $counted"
+odd=$(awk '!($1 ~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/)' <<<"$listing")
+[ -z "$odd" ] || fail "entries with modes other than 755 and 644: $odd"
+odd=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ' || true)
+[ -z "$odd" ] || fail "archive members not 644 and root's: $odd"
+contents=$(awk '{print $6}' <<<"$listing")
 id=io.github.nubo_team.Nubo
 for path in usr/games/nubo usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
         usr/share/man/man6/nubo.6.gz usr/share/doc/nubo/copyright usr/share/doc/nubo/changelog.gz \

@@ -4,19 +4,29 @@
   assemble.py site SITE          the service worker, its cache named after the files' contents
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
   assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
-  assemble.py zip OUT SITE FILE... the folder as a ZIP archive whose bytes depend on its files alone
-  assemble.py rename-face FONT FAMILY  gives a reduced face a family name of its own
+  assemble.py zip OUT DATE SITE FILE...  the download: the folder under nubo-web/ and the files beside
+                                 it, as a ZIP whose bytes depend on its files alone; SHA256SUMS beside it
+  assemble.py rename-face FONT FAMILY DATE  gives a reduced face a family name of its own
+
+DATE is the release's, YYYY-MM-DD: every file and face is dated at its
+midnight (UTC), or at SOURCE_DATE_EPOCH where the environment sets it.
 """
 import base64
+import calendar
 import hashlib
 import os
 import re
 import sys
+import time
 import zipfile
 
-# The date every archive entry carries: the release's, so that two builds of
-# the same source give the same bytes.
-RELEASE = (2003, 10, 1, 0, 0, 0)
+
+def release_epoch(date):
+    """Seconds since 1970 of the release's midnight, or SOURCE_DATE_EPOCH:
+    the one time two builds of the same source may carry."""
+    if os.environ.get('SOURCE_DATE_EPOCH'):
+        return int(os.environ['SOURCE_DATE_EPOCH'])
+    return calendar.timegm(time.strptime(date, '%Y-%m-%d'))
 
 
 def files_of(site):
@@ -78,33 +88,45 @@ def single(out, html, js, css):
     page = re.sub(r'<link rel="(manifest|preload|icon)"[^>]*>\n', '', page)
     page = page.replace('<link rel="stylesheet" href="nubo.css">\n', '<style>%s</style>\n' % sheet)
     page = page.replace('<script src="nubo.js" defer></script>\n', '')
+    # The single file plays from disk: the folder's message for a copy
+    # opened from disk has no place in it.
+    page = page.replace('<script src="fromdisk.js" defer></script>\n', '')
+    page = re.sub(r'<p id="fromdisk" hidden>[^<]*</p>\n', '', page)
     page = page.replace('</body>', '<script>%s</script>\n</body>' % script.replace('</script', '<\\/script'))
     with open(out, 'w') as f:
         f.write(page)
 
 
-def archive(out, directory, *beside):
-    """The folder under nubo-web/, and beside it the files named (the
-    licence)."""
+def archive(out, date, directory, *beside):
+    """The folder under nubo-web/, and beside it the files named (the single
+    file, the README, the licence); then SHA256SUMS beside the archive."""
+    stamp = time.gmtime(release_epoch(date))[:6]
     entries = [('nubo-web/' + name, os.path.join(directory, name)) for name in files_of(directory)]
     entries += [(os.path.basename(path), path) for path in beside]
     with zipfile.ZipFile(out + '.part', 'w', zipfile.ZIP_DEFLATED) as z:
         for name, path in sorted(entries):
-            info = zipfile.ZipInfo(name, RELEASE)
-            info.external_attr = 0o644 << 16
+            info = zipfile.ZipInfo(name, stamp)
+            info.external_attr = 0o100644 << 16  # a regular file, 644
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 3
             with open(path, 'rb') as f:
                 z.writestr(info, f.read(), compresslevel=9)
     os.replace(out + '.part', out)
+    with open(out, 'rb') as f:
+        line = '%s  %s\n' % (hashlib.sha256(f.read()).hexdigest(), os.path.basename(out))
+    with open(os.path.join(os.path.dirname(out), 'SHA256SUMS'), 'w') as f:
+        f.write(line)
 
 
-def rename_face(path, family):
+def rename_face(path, family, date):
     """A reduced face is a modified font: the licences of some free faces
     keep their names for the originals, so it takes the game's name (the
-    copyright and licence entries stay)."""
+    copyright and licence entries stay). It is dated at the release, not at
+    the build."""
+    from fontTools.misc.timeTools import timestampSinceEpoch
     from fontTools.ttLib import TTFont
-    font = TTFont(path)
+    font = TTFont(path, recalcTimestamp=False)
+    font['head'].modified = timestampSinceEpoch(release_epoch(date))
     names = font['name']
     style = 'Bold'
     for record in list(names.names):
