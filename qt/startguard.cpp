@@ -84,7 +84,7 @@ QString oneLine(QString text)
 // from Qt's report of the plugin itself.
 bool aboutTheDisplay(const QByteArray &category)
 {
-    return category.startsWith("qt.qpa.") && category != "qt.qpa.plugin";
+    return category != "qt.qpa.plugin";
 }
 
 std::string displaysNamed(const char *joined)
@@ -147,8 +147,10 @@ void duringStart(QtMsgType type, const QMessageLogContext &context, const QStrin
     std::_Exit(1);
 }
 
-// Ends the watchdog once the event loop comes round after the first window
-// was exposed, which draws it.
+// Ends the watchdog a moment after the first window was exposed, which draws
+// it: Qt connects to the accessibility bus the launcher hands out once the
+// launcher's answer comes, about then. Should that hold the event loop, the
+// watchdog fires a full time after the frame.
 class FirstFrame : public QObject {
 public:
     using QObject::QObject;
@@ -158,7 +160,9 @@ public:
         if (event->type() == QEvent::Expose && target->isWindowType() && static_cast<QWindow *>(target)->isExposed()
             && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, this, [this] {
+            if (watching)
+                ::alarm(WatchSeconds);
+            QTimer::singleShot(1000, this, [this] {
                 ::alarm(0);
                 passOnHeld();
                 // Unless a test's own handler has come in since.
