@@ -55,6 +55,25 @@ std::string displayOf(const std::string &plugin, const std::vector<std::string> 
     return "the platform \"" + plugin + "\"";
 }
 
+std::vector<std::string> displayPlatforms(const std::vector<std::string> &arguments)
+{
+    std::string chosen = isSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    bool xDisplay = isSet("DISPLAY");
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "-platform" || arguments[i] == "--platform")
+            chosen = arguments[i + 1];
+        xDisplay = xDisplay || arguments[i] == "-display" || arguments[i] == "--display";
+    }
+    std::vector<std::string> platforms;
+    const auto named = [&](const char *plugin, bool display) {
+        if (chosen.empty() ? display : chosen.find(plugin) != std::string::npos)
+            platforms.emplace_back(plugin);
+    };
+    named("xcb", xDisplay);
+    named("wayland", isSet("WAYLAND_DISPLAY"));
+    return platforms;
+}
+
 int reportNoWindowSystem()
 {
     std::fputs("nubo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);

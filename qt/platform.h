@@ -19,6 +19,10 @@ int reportNoWindowSystem();
 // the X server of -display or DISPLAY, the compositor of WAYLAND_DISPLAY,
 // each with where it was found; other plugins by their name.
 std::string displayOf(const std::string &plugin, const std::vector<std::string> &arguments);
+// The platform plugins with a display that Qt may open, "xcb" and
+// "wayland": those the chosen platform (-platform, else QT_QPA_PLATFORM)
+// names, or, where none is chosen, those whose display is named.
+std::vector<std::string> displayPlatforms(const std::vector<std::string> &arguments);
 
 // Whether the program runs on a Wayland compositor, where a window cannot
 // refuse a size, nor place itself.

@@ -1,6 +1,6 @@
 #include "qt/silentbus.h"
 
-#include "qt/busrelay.h"
+#include "qt/platform.h"
 
 #include <QtGui/qtguiglobal.h>
 
@@ -10,20 +10,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
+#include <set>
 #include <vector>
 
 #if defined(NUBO_HAVE_XCB) && QT_CONFIG(xcb)
@@ -38,26 +40,23 @@ namespace nubo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// For everything asked together: long enough for any bus or display that
+// works, even on a machine under load; short enough that a silent one only
+// delays the window.
+constexpr int PatienceMs = 3000;
 
-// For every bus together: long enough for any bus that works, even on a
-// machine under load; short enough that a silent one only delays the window.
-constexpr std::chrono::milliseconds Patience{3000};
+// What an asking process tells as each thing is settled, in one byte: the
+// session bus, the accessibility bus, the X server, the Wayland compositor.
+// A capital letter says that a bus answered and Qt will use it.
+using Tell = std::function<void(char)>;
 
-// What the asking process tells the program as each is settled, a letter
-// and the address of the bus Qt would connect to where that bus answered
-// (none where there is none, or it cannot be reached), ended by a zero byte:
-// the session bus, then the accessibility bus.
-constexpr char SessionSettled = 's';
-constexpr char AccessibilitySettled = 'a';
-using Tell = std::function<void(char, const std::string &)>;
-
-// Where the buses are named, read before anything is asked.
-struct Buses {
+// Where the buses and displays are named, read before anything is asked.
+struct Named {
     std::string session;       // empty: none that Qt would find
     std::string accessibility; // AT_SPI_BUS_ADDRESS, which overrides every other way
-    std::string display;       // the X server Qt would open, where Qt may run on X11
-    bool x11 = false;
+    std::string xDisplay;      // the X server Qt may open, if any
+    std::string wayland;       // the compositor's socket Qt may open, if any
+    bool x11 = false, onWayland = false;
 };
 
 std::string variable(const char *name)
@@ -66,39 +65,32 @@ std::string variable(const char *name)
     return value ? value : "";
 }
 
-// The value after a Qt option (-name or --name) on the command line; the
-// last one counts, as in Qt.
-const char *option(int argc, char *argv[], const char *name)
+Named named(const std::vector<std::string> &arguments)
 {
-    const char *value = nullptr;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const char *argument = argv[i];
-        if (argument[0] == '-' && argument[1] == '-')
-            ++argument;
-        if (argument[0] == '-' && std::strcmp(argument + 1, name) == 0)
-            value = argv[i + 1];
-    }
-    return value;
-}
-
-Buses namedBuses(int argc, char *argv[])
-{
-    Buses buses;
+    Named buses;
     buses.session = variable("DBUS_SESSION_BUS_ADDRESS");
+    const std::string runtime = variable("XDG_RUNTIME_DIR");
     if (buses.session.empty()) {
         // Unset, the bus library looks for the user's bus in the runtime
         // directory.
-        const std::string runtime = variable("XDG_RUNTIME_DIR");
         struct stat status {};
         if (!runtime.empty() && ::stat((runtime + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
             buses.session = "unix:path=" + runtime + "/bus";
     }
     buses.accessibility = variable("AT_SPI_BUS_ADDRESS");
-    const char *platform = option(argc, argv, "platform");
-    const std::string chosen = platform ? platform : variable("QT_QPA_PLATFORM");
-    const char *display = option(argc, argv, "display");
-    buses.display = display ? display : variable("DISPLAY");
-    buses.x11 = !buses.display.empty() && (chosen.empty() || chosen.find("xcb") != std::string::npos);
+    for (const std::string &platform : displayPlatforms(arguments)) {
+        if (platform == "xcb") {
+            buses.x11 = true;
+            buses.xDisplay = variable("DISPLAY");
+            for (std::size_t i = 1; i + 1 < arguments.size(); ++i) // the last one counts, as in Qt
+                if (arguments[i] == "-display" || arguments[i] == "--display")
+                    buses.xDisplay = arguments[i + 1];
+        } else {
+            buses.onWayland = true;
+            const std::string name = variable("WAYLAND_DISPLAY").empty() ? "wayland-0" : variable("WAYLAND_DISPLAY");
+            buses.wayland = name.front() == '/' || runtime.empty() ? name : runtime + "/" + name;
+        }
+    }
     return buses;
 }
 
@@ -146,7 +138,7 @@ public:
                 dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
         DBusError error;
         dbus_error_init(&error);
-        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), int(Patience.count()), &error));
+        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), PatienceMs, &error));
         dbus_error_free(&error);
         return reply;
     }
@@ -245,7 +237,7 @@ std::string displaysBus([[maybe_unused]] const std::string &display)
 
 // Asks the session bus as Qt does and, where no variable names the
 // accessibility bus, whatever the session bus and the X server name for it.
-void askSessionBus(const Buses &buses, const Tell &tell)
+void askSessionBus(const Named &buses, const Tell &tell)
 {
     std::unique_ptr<Connection> session;
     bool answered = false;
@@ -253,73 +245,76 @@ void askSessionBus(const Buses &buses, const Tell &tell)
         session = std::make_unique<Connection>(buses.session);
         answered = *session && Connection(buses.session);
     }
-    tell(SessionSettled, answered ? buses.session : std::string());
+    tell(answered ? 'S' : 's');
     if (!buses.accessibility.empty())
         return;
-    std::string chosen;
+    bool chosen = false;
     if (answered) {
         // Without a session bus Qt looks no further. On X11 it connects to
-        // the X server's bus first, and later to the launcher's only where
-        // that failed.
+        // the X server's bus first, and to the launcher's only where that
+        // failed.
         const std::string handedOut = launchersBus(*session);
-        const std::string named = buses.x11 ? displaysBus(buses.display) : std::string();
+        const std::string named = buses.x11 ? displaysBus(buses.xDisplay) : std::string();
         for (const std::string &bus : {named, handedOut})
-            if (!bus.empty() && answersTwice(bus) && chosen.empty())
-                chosen = bus;
+            chosen = chosen || (!bus.empty() && answersTwice(bus));
     }
-    tell(AccessibilitySettled, chosen);
+    tell(chosen ? 'A' : 'a');
 }
 
-// What the askers told within the time limit: for each letter told, the
-// address that came with it. Each asks in a process of its own, all at once:
-// a thread could not be ended where the bus library waits for ever.
-std::map<char, std::string> settledBy(Clock::time_point deadline,
-                                      const std::vector<std::function<void(const Tell &)>> &askers,
-                                      std::size_t letters)
+// A compositor answers its first request, a round trip (wl_display.sync,
+// whose reply is a callback's event); a socket that refuses settles too.
+void askCompositor(const std::string &socketPath, const Tell &tell)
 {
-    std::map<char, std::string> settled;
+    const int compositor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::strncpy(where.sun_path, socketPath.c_str(), sizeof where.sun_path - 1);
+    if (compositor >= 0 && ::connect(compositor, reinterpret_cast<const sockaddr *>(&where), sizeof where) == 0) {
+        // Object 1, the display; its request 0 with the new object 2; 12 bytes.
+        const std::uint32_t sync[3] = {1, 12u << 16, 2};
+        char answer;
+        if (::write(compositor, sync, sizeof sync) == ssize_t(sizeof sync))
+            [[maybe_unused]] const auto read = ::read(compositor, &answer, 1);
+    }
+    tell('w');
+}
+
+// What the askers told within the time limit, by letter. Each asks in a
+// process of its own, all at once: a thread could not be ended where a
+// library waits for ever.
+std::set<char> settledBy(const std::vector<std::function<void(const Tell &)>> &askers, std::size_t letters)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PatienceMs);
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {{SessionSettled, {}}, {AccessibilitySettled, {}}}; // none to ask with: as before
+        return {'s', 'a', 'x', 'w'}; // none to ask with: as where all answer
     std::fflush(nullptr);
     std::vector<pid_t> asking;
     for (const auto &ask : askers) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            ask([said = pipe[1]](char letter, const std::string &address) {
-                const std::string record = letter + address + '\0';
-                // One write of less than a pipe's buffer arrives whole.
-                [[maybe_unused]] const auto written = ::write(said, record.data(), record.size());
-            });
+            ask([said = pipe[1]](char letter) { [[maybe_unused]] const auto written = ::write(said, &letter, 1); });
             ::_exit(0);
         }
         if (child > 0)
             asking.push_back(child);
     }
     ::close(pipe[1]);
+    std::set<char> settled;
     if (asking.size() < askers.size())
-        settled = {{SessionSettled, {}}, {AccessibilitySettled, {}}}; // none to ask with: as before
-    std::string heard;
+        settled = {'s', 'a', 'x', 'w'};
     while (settled.size() < letters) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd said{pipe[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&said, 1, int(left.count())) == 0)
             break;
-        char chunk[512];
-        const ssize_t read = ::read(pipe[0], chunk, sizeof chunk);
-        if (read <= 0) {
-            if (read == 0 || errno != EINTR)
-                break;
-            continue;
-        }
-        heard.append(chunk, std::size_t(read));
-        std::size_t end;
-        while ((end = heard.find('\0')) != std::string::npos) {
-            if (end > 0)
-                settled.emplace(heard[0], heard.substr(1, end - 1));
-            heard.erase(0, end + 1);
-        }
+        char letter;
+        const ssize_t read = ::read(pipe[0], &letter, 1);
+        if (read == 1)
+            settled.insert(letter);
+        else if (read == 0 || errno != EINTR)
+            break;
     }
     ::close(pipe[0]);
     for (const pid_t child : asking) {
@@ -330,11 +325,9 @@ std::map<char, std::string> settledBy(Clock::time_point deadline,
     return settled;
 }
 
-bool qtBefore68()
+bool settled(const std::set<char> &letters, char letter)
 {
-    int major = 0, minor = 0;
-    std::sscanf(qVersion(), "%d.%d", &major, &minor);
-    return major < 6 || (major == 6 && minor < 8);
+    return letters.count(letter) || letters.count(char(std::toupper(letter)));
 }
 
 void leaveOut(const char *variable, const char *bus)
@@ -342,69 +335,75 @@ void leaveOut(const char *variable, const char *bus)
     // Set, the variable stands for every other way to the bus, and a
     // socket that does not exist makes Qt give up on it at once.
     ::setenv(variable, "unix:path=/nonexistent", 1);
-    sayLeftOut(bus);
+    std::fprintf(stderr, "nubo: the %s does not answer; running without it, so screen readers cannot reach the game\n",
+                 bus);
 }
-
 
 } // namespace
 
-RelayedBuses leaveOutSilentBuses(int argc, char *argv[])
+Checked checkBusesAndDisplays(int argc, char *argv[])
 {
     // Qt before 6.8 drops a connection whose bus stopped answering without
     // closing it, which the bus library takes for a fault of the program and
     // answers with an abort; with this set it only warns.
-    if (qtBefore68())
+    int major = 0, minor = 0;
+    std::sscanf(qVersion(), "%d.%d", &major, &minor);
+    if (major < 6 || (major == 6 && minor < 8))
         ::setenv("DBUS_FATAL_WARNINGS", "0", 0);
 
-    const Buses buses = namedBuses(argc, argv);
-    if (buses.session.empty() && buses.accessibility.empty())
-        return {}; // Qt finds no bus to talk to
-    std::vector<std::function<void(const Tell &)>> askers{[&](const Tell &tell) { askSessionBus(buses, tell); }};
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const Named buses = named(arguments);
+    std::vector<std::function<void(const Tell &)>> askers;
+    std::size_t letters = 0;
+    if (!buses.session.empty() || !buses.accessibility.empty()) {
+        askers.push_back([&](const Tell &tell) { askSessionBus(buses, tell); });
+        letters += 2;
+    }
     if (!buses.accessibility.empty())
+        askers.push_back([&](const Tell &tell) { tell(answersTwice(buses.accessibility) ? 'A' : 'a'); });
+    if (buses.x11) {
         askers.push_back([&](const Tell &tell) {
-            tell(AccessibilitySettled, answersTwice(buses.accessibility) ? buses.accessibility : std::string());
+#if defined(NUBO_READS_THE_DISPLAY)
+            xcb_disconnect(xcb_connect(buses.xDisplay.c_str(), nullptr)); // the server's setup, or an error
+#endif
+            tell('x');
         });
-    const Clock::time_point deadline = Clock::now() + Patience;
-    const std::map<char, std::string> settled = settledBy(deadline, askers, 2);
-    const auto session = settled.find(SessionSettled), accessibility = settled.find(AccessibilitySettled);
-    if (session == settled.end())
+        ++letters;
+    }
+    if (buses.onWayland) {
+        askers.push_back([&](const Tell &tell) { askCompositor(buses.wayland, tell); });
+        ++letters;
+    }
+    if (askers.empty())
+        return {};
+    const std::set<char> told = settledBy(askers, letters);
+
+    Checked checked;
+    // Qt gives up at once on a display that refuses; a silent one would
+    // hold it for ever, unless another display answers.
+    if ((buses.x11 || buses.onWayland) && !settled(told, 'x') && !settled(told, 'w')) {
+        for (const std::string &platform : displayPlatforms(arguments))
+            checked.silentDisplays += (checked.silentDisplays.empty() ? "" : " and ") + displayOf(platform, arguments);
+        return checked;
+    }
+    const bool session = !buses.session.empty() || !buses.accessibility.empty();
+    if (session && !settled(told, 's'))
         leaveOut("DBUS_SESSION_BUS_ADDRESS", "session bus");
     // Without the session bus Qt reaches an accessibility bus only through
     // the variable.
-    if (accessibility == settled.end() && (session != settled.end() || !buses.accessibility.empty()))
+    if (session && !settled(told, 'a') && (settled(told, 's') || !buses.accessibility.empty()))
         leaveOut("AT_SPI_BUS_ADDRESS", "accessibility bus");
-
-    // Qt is given the way to each bus that answered through the relay: the
-    // session bus by its variable; the accessibility bus as a connection Qt
-    // takes for its own (accessibilitybus.h), since Qt 6.4 does not switch
-    // its accessibility on for a bus named by the variable.
-    RelayedBuses relayed;
-    std::optional<std::string> sessionBefore;
-    if (session != settled.end() && !session->second.empty()) {
-        const std::string address = relayTo(session->second, "session bus", deadline);
-        if (!address.empty()) {
-            if (const char *before = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-                sessionBefore = before;
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-            relayed.session = true;
-        }
-    }
-    if (accessibility != settled.end() && !accessibility->second.empty())
-        relayed.accessibility = relayTo(accessibility->second, "accessibility bus", deadline);
-    if (!startRelaying()) {
-        // No relay runs, and no other thread: as the buses were named.
-        if (relayed.session && sessionBefore)
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBefore->c_str(), 1);
-        else if (relayed.session)
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        return {};
-    }
-    return relayed;
+    const bool sessionKept = told.count('S'), accessibilityKept = told.count('A');
+    checked.keptBuses = sessionKept && accessibilityKept ? "the session bus or the accessibility bus"
+        : sessionKept                                     ? "the session bus"
+        : accessibilityKept                               ? "the accessibility bus"
+                                                          : "";
+    return checked;
 }
 
 #else
 
-RelayedBuses leaveOutSilentBuses(int, char *[])
+Checked checkBusesAndDisplays(int, char *[])
 {
     return {};
 }

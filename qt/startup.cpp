@@ -1,6 +1,5 @@
 #include "qt/startup.h"
 
-#include "qt/accessibilitybus.h"
 #include "qt/identity.h"
 #include "qt/platform.h"
 #include "qt/silentbus.h"
@@ -51,8 +50,12 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         answerTheCommandLine(argc, argv);
     if (!windowSystemReachable(argc, argv))
         return reportNoWindowSystem();
-    const RelayedBuses buses = leaveOutSilentBuses(argc, argv);
-    guardWindowSystemStart(argc, argv);
+    const Checked checked = checkBusesAndDisplays(argc, argv);
+    if (!checked.silentDisplays.empty()) {
+        std::fprintf(stderr, "nubo: %s does not answer\n", checked.silentDisplays.c_str());
+        return 1;
+    }
+    guardWindowSystemStart(argc, argv, checked.keptBuses, commandLine == CommandLine::Game);
     QApplication app(argc, argv);
     if (!windowSystemStarted()) {
         // Nothing shown and nothing to save: ends as where the window system
@@ -60,7 +63,6 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    openAccessibilityBusForQt(buses);
     startUp(app);
     return program(app);
 }

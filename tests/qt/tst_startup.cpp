@@ -1,10 +1,19 @@
 // The program's start, run as a player runs it: the command line, and every
 // way the window system can fail to come up. Each run is a child process.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -14,11 +23,14 @@ struct Run {
     bool crashed = true;
     int status = -1;
     QByteArray out, error;
+    qint64 took = 0; // ms
 };
 
 // Runs a program with changes to this environment: NAME=VALUE sets, NAME
 // alone removes. No bus is asked: a session bus that is not there.
-Run run(const QString &program, const QStringList &arguments, const QStringList &changes)
+// inChild runs in the child before the program.
+Run run(const QString &program, const QStringList &arguments, const QStringList &changes,
+        const std::function<void()> &inChild = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
@@ -32,14 +44,38 @@ Run run(const QString &program, const QStringList &arguments, const QStringList 
     }
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
+    QElapsedTimer clock;
+    clock.start();
     process.start(program, arguments);
     Run result;
     result.finished = process.waitForFinished(60000);
+    result.took = clock.elapsed();
     result.crashed = process.exitStatus() != QProcess::NormalExit;
     result.status = process.exitCode();
     result.out = process.readAllStandardOutput();
     result.error = process.readAllStandardError();
     return result;
+}
+
+// A socket that takes connections and never says a word, as a display
+// whose server is stuck; -1 where it cannot be made.
+int listenSilently(const QByteArray &name, bool abstract)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    const std::size_t skip = abstract ? 1 : 0; // an abstract name starts with a zero byte
+    if (socket < 0 || std::size_t(name.size()) + skip >= sizeof where.sun_path)
+        return -1;
+    std::memcpy(where.sun_path + skip, name.constData(), std::size_t(name.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + skip + std::size_t(name.size()));
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&where), length) != 0 || ::listen(socket, 16) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
 }
 
 const QStringList noDisplay{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
@@ -59,6 +95,9 @@ private slots:
     void helpAndVersionAnswerWithoutADisplay_data();
     void helpAndVersionAnswerWithoutADisplay();
     void everythingElseOnTheCommandLineIsIgnored();
+    void aDisplayThatNeverAnswersEndsInOneLine_data();
+    void aDisplayThatNeverAnswersEndsInOneLine();
+    void aStartThatCannotMakeItsThreadsEndsInOneLine();
 };
 
 void StartUpTest::withoutADisplayTheProgramSaysWhichAndStops_data()
@@ -204,6 +243,67 @@ void StartUpTest::everythingElseOnTheCommandLineIsIgnored()
     QVERIFY(ended.finished && !ended.crashed);
     QCOMPARE(ended.status, 0);
     QCOMPARE(ended.out, QByteArray("event loop ended, window unloaded\n"));
+}
+
+void StartUpTest::aDisplayThatNeverAnswersEndsInOneLine_data()
+{
+    QTest::addColumn<bool>("x11");
+    QTest::newRow("an X server") << true;
+    QTest::newRow("a Wayland compositor") << false;
+}
+
+void StartUpTest::aDisplayThatNeverAnswersEndsInOneLine()
+{
+    QFETCH(bool, x11);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    int silent = -1;
+    QStringList environment = noDisplay;
+    QByteArray named;
+    if (x11) {
+        // The abstract socket libxcb tries first for display N, at a number
+        // no server here uses.
+        int display = 4100;
+        while (display < 4200 && (silent = listenSilently("/tmp/.X11-unix/X" + QByteArray::number(display), true)) < 0)
+            ++display;
+        named = "the X display \":" + QByteArray::number(display) + "\" (DISPLAY)";
+        environment << QStringLiteral("DISPLAY=:%1").arg(display);
+    } else {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("wayland-silent")));
+        silent = listenSilently(path, false);
+        named = "the Wayland display \"" + path + "\" (WAYLAND_DISPLAY)";
+        environment << QStringLiteral("QT_QPA_PLATFORM=wayland") << QStringLiteral("WAYLAND_DISPLAY=") + QFile::decodeName(path);
+    }
+    QVERIFY(silent >= 0);
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, environment);
+    ::close(silent);
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QCOMPARE(ended.error, "nubo: " + named + " does not answer\n");
+    // Within the start's one time limit of 3 s, with room for a loaded machine.
+    QVERIFY2(ended.took < 10000, qPrintable(QString::number(ended.took)));
+}
+
+// Where the program's address space is too small for the threads of Qt's
+// platform, Qt cannot start them and would wait for ever.
+void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine()
+{
+    // The sanitizers need more address space than the limit leaves: only
+    // the registration for it runs this, in an X server of its own.
+    if (qEnvironmentVariableIsEmpty("NUBO_XVFB_RUN"))
+        QSKIP("needs an X server of its own (with-xvfb.sh): the offscreen platform starts no thread");
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, {QStringLiteral("QT_QPA_PLATFORM=xcb")}, [] {
+        const rlimit small{100 << 20, 100 << 20};
+        ::setrlimit(RLIMIT_AS, &small);
+    });
+    QVERIFY(ended.finished && !ended.crashed);
+    QCOMPARE(ended.status, 1);
+    QVERIFY2(ended.error.count('\n') == 1, ended.error.constData());
+    QVERIFY2(ended.error.startsWith("nubo: the window system has not started within 5 s on the X display \""
+                                    + display.toUtf8() + "\" (DISPLAY)"),
+             ended.error.constData());
+    QVERIFY2(ended.took < 20000, qPrintable(QString::number(ended.took)));
 }
 
 QTEST_GUILESS_MAIN(StartUpTest)
