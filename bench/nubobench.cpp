@@ -11,6 +11,7 @@
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/loadedwindow.h"
+#include "qt/boardcontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,7 +251,7 @@ int main(int argc, char *argv[])
             QElapsedTimer timer;
             timer.start();
             QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, label.mapTo(&w, label.rect().center()));
-            runUntilPainted(watch, &label);
+            runUntilPainted(watch, w.boardControl);
             QCoreApplication::processEvents();
             moves.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             if (game == 0) {
