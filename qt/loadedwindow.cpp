@@ -150,8 +150,8 @@ void LoadedWindow::buildControls()
     buildLabelsAndButtons();
     buildBoard();
     announcer = new Announcer(clientArea_);
-    // Built in a window still on the screen (on Wayland, at New Game), they
-    // show at once, laid out.
+    // Built in a window still on the screen (at New Game), they show at
+    // once, laid out.
     if (centralWidget()->isVisible()) {
         clientArea_->show();
         centring_->activate();
