@@ -11,13 +11,17 @@
 #include "qt/identity.h"
 #include "qt/labelcontrol.h"
 #include "qt/loadedwindow.h"
+#include "qt/messagebox.h"
+#include "qt/boardcontrol.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <set>
@@ -50,6 +56,14 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Resident memory now, from the kernel's count of pages.
+long rssKiB()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 long peakRssKiB()
@@ -250,7 +264,7 @@ int main(int argc, char *argv[])
             QElapsedTimer timer;
             timer.start();
             QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, label.mapTo(&w, label.rect().center()));
-            runUntilPainted(watch, &label);
+            runUntilPainted(watch, w.boardControl);
             QCoreApplication::processEvents();
             moves.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             if (game == 0) {
@@ -278,6 +292,29 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("one move, click to repainted: %.3f ms\n", median(moves));
+
+    // Boxes: Rules and About in turn, each closed with its OK button as soon
+    // as it is up; resident memory and live widgets before and after.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QMessageBox *box = qtui::openBox(); box && !box->buttons().isEmpty())
+            box->buttons().first()->click();
+    });
+    closer.start(0);
+    const auto boxes = [&form](int count) {
+        for (int i = 0; i < count; ++i)
+            i % 2 ? form.mnuAbout_Click() : form.mnuRules_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    boxes(20); // caches filled by the first boxes
+    const long rssBefore = rssKiB();
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
+    boxes(500);
+    std::printf("500 boxes opened and closed: resident memory %+ld KiB, heap in use %+.1f KiB, live widgets %+lld\n",
+                rssKiB() - rssBefore, (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1024,
+                static_cast<long long>(QApplication::allWidgets().size() - widgetsBefore));
+    closer.stop();
     std::printf("widgets repainted by the 60 moves of one game:\n");
     for (const auto &[what, count] : repainted)
         std::printf("  %2d moves %s\n", count, what.c_str());

@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "form/design.h"
 #include "form/narration.h"
+#include "qt/boardcontrol.h"
 #include "qt/labelcontrol.h"
 #include "qt/linecontrol.h"
 #include "qt/loadedwindow.h"
@@ -64,10 +65,23 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
+        // A label the board paints is shown while the board is.
+        if (const QWidget *surface = label().surface())
+            state.invisible = !surface->isVisible();
         const auto *window = qobject_cast<const LoadedWindow *>(label().window());
         if (window && !window->controls().readable(label()))
             state.invisible = true;
         return state;
+    }
+
+    QRect rect() const override
+    {
+        const QWidget *surface = label().surface();
+        if (!surface)
+            return QAccessibleWidget::rect();
+        if (!surface->isVisible())
+            return {};
+        return QRect(label().parentWidget()->mapToGlobal(label().pos()), label().size());
     }
 
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
@@ -101,8 +115,9 @@ public:
     explicit AnnouncerAccessible(QWidget *announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
 };
 
-// The client area, without the dots and the line under the title: they
-// carry nothing to read, and a reader would stop at each of them.
+// The client area, without the board control, the dots and the line under
+// the title: they carry nothing to read, and a reader would stop at each of
+// them; the board's lines and boxes are read one by one.
 class ClientAreaAccessible : public QAccessibleWidget {
 public:
     explicit ClientAreaAccessible(QWidget *area) : QAccessibleWidget(area, QAccessible::Pane) {}
@@ -126,7 +141,8 @@ private:
         QList<QWidget *> result;
         for (QObject *object : widget()->children()) {
             auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && !dynamic_cast<ShapeControl *>(child) && !dynamic_cast<LineControl *>(child))
+            if (child && !child->isWindow() && !dynamic_cast<ShapeControl *>(child) && !dynamic_cast<LineControl *>(child)
+                && !qobject_cast<BoardControl *>(child))
                 result.append(child);
         }
         return result;

@@ -27,24 +27,24 @@ void LabelControl::changed(Change what)
         // An opaque label paints all of its rectangle: nothing behind it
         // needs painting first.
         setAttribute(Qt::WA_OpaquePaintEvent, backStyle() == toolkit::Opaque);
-        update();
+        repaintShown();
         // A line's or a box's name says whether it is drawn or filled.
         tellScreenReaders(QAccessible::NameChanged);
         break;
     case Change::BackColor:
         if (backStyle() == toolkit::Opaque)
-            update();
+            repaintShown();
         // ... and by whom.
         tellScreenReaders(QAccessible::NameChanged);
         break;
     case Change::ForeColor:
-        update();
+        repaintShown();
         break;
     case Change::Caption: {
         const bool wasEmpty = shown_.isEmpty();
         shown_ = QString::fromStdString(caption()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         fitCaption();
-        update();
+        repaintShown();
         tellScreenReaders(QAccessible::NameChanged);
         // An empty label is nothing to read: screen readers skip it until it
         // has a caption, as the winner's does at the end of the game.
@@ -57,10 +57,13 @@ void LabelControl::changed(Change what)
         break;
     }
     case Change::Visible:
-        break; // the widget's own, in setVisible()
+        // The widget's own, in setVisible(); the surface's here.
+        if (surface_)
+            repaintShown();
+        break;
     case Change::Border:
         fitCaption();
-        update();
+        repaintShown();
         break;
     }
 }
@@ -104,12 +107,32 @@ void LabelControl::fitCaption()
         setFont(font);
 }
 
+void LabelControl::paintOn(QWidget &surface)
+{
+    surface_ = &surface;
+    QWidget::setVisible(false);
+}
+
+void LabelControl::repaintShown()
+{
+    if (surface_)
+        surface_->update(geometry().translated(-surface_->pos()));
+    else
+        update();
+}
+
 void LabelControl::paintEvent(QPaintEvent *)
 {
     if (backStyle() == toolkit::Transparent && !border() && shown_.isEmpty())
         return; // nothing to paint, as an undrawn side or the empty winner box
     QPainter painter(this);
-    QRect area = rect();
+    paint(painter, rect());
+}
+
+void LabelControl::paint(QPainter &painter, QRect area) const
+{
+    if (!visible())
+        return;
     if (backStyle() == toolkit::Opaque)
         painter.fillRect(area, backColor());
     if (border()) {
@@ -123,7 +146,8 @@ void LabelControl::paintEvent(QPaintEvent *)
         area.adjust(1, 1, -1, -1);
     }
     if (!shown_.isEmpty()) {
-        painter.setPen(foreColor()); // the font is the label's already
+        painter.setPen(foreColor());
+        painter.setFont(font());
         // The captions are English, left to right, also in a program laid out
         // right to left (-reverse), where a trailing colon would lead.
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextForceLeftToRight, shown_);

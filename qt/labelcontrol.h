@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 // A label as the game knows it (form::LabelModel), shown as a widget:
 // transparent or opaque, a caption centred at the top of its rectangle, an
 // optional single-line border. It takes clicks over its whole rectangle even
@@ -19,12 +21,22 @@ public:
     explicit LabelControl(QWidget *parent = nullptr);
 
     // The game's and the widget's visibility are one; Qt shows the widget
-    // through here too, when it shows its parent.
+    // through here too, when it shows its parent. A label painted by another
+    // control stays a widget never shown.
     void setVisible(bool visible) override
     {
         form::LabelModel::setVisible(visible);
-        QWidget::setVisible(visible);
+        if (!surface_)
+            QWidget::setVisible(visible);
     }
+
+    // From now on the label is painted by surface, a sibling that covers it,
+    // and is never shown itself; it still keeps the game's state, its place
+    // and what screen readers learn of it.
+    void paintOn(QWidget &surface);
+    QWidget *surface() const { return surface_; }
+    // Paints the label on area, its rectangle where the painter stands.
+    void paint(QPainter &painter, QRect area) const;
 
     // The caption as shown, a line feed for each carriage return and line feed.
     QString shownText() const { return shown_; }
@@ -46,11 +58,14 @@ protected:
 
 private:
     QString shown_;
+    QWidget *surface_ = nullptr;
     bool pressed_ = false;
     QFont designFont_;
     bool fitsCaption_ = false;
 
     void fitCaption();
+    // Has what the label shows painted again, where it is painted.
+    void repaintShown();
     void tellScreenReaders(QAccessible::Event change);
 };
 

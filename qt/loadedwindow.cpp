@@ -5,6 +5,7 @@
 #include "form/menus.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
+#include "qt/boardcontrol.h"
 #include "qt/fontfit.h"
 #include "qt/identity.h"
 #include "qt/platform.h"
@@ -149,8 +150,8 @@ void LoadedWindow::buildControls()
     buildLabelsAndButtons();
     buildBoard();
     announcer = new Announcer(clientArea_);
-    // Built in a window still on the screen (on Wayland, at New Game), they
-    // show at once, laid out.
+    // Built in a window still on the screen (at New Game), they show at
+    // once, laid out.
     if (centralWidget()->isVisible()) {
         clientArea_->show();
         centring_->activate();
@@ -181,6 +182,7 @@ void LoadedWindow::takeDownControls()
     items_.clear();
     shpDot = toolkit::ControlArray<ShapeControl>("shpDot");
     linTitle = nullptr;
+    boardControl = nullptr;
     announcer = nullptr;
 }
 
@@ -259,14 +261,22 @@ void LoadedWindow::buildLabelsAndButtons()
 
 void LoadedWindow::buildBoard()
 {
-    // Dots first, so that every side lies in front of the dots it touches.
+    // One control paints the whole board; the dots, squares and sides stay
+    // controls of their own for the game and screen readers.
+    boardControl = new BoardControl(clientArea_);
+    boardControl->setObjectName(QStringLiteral("board"));
     for (std::int16_t dot = 1; dot <= board::DotCount; ++dot) {
         auto *shape = new ShapeControl(toQColor(design::DotColor), clientArea_);
         shape->setObjectName(QStringLiteral("shpDot(%1)").arg(dot));
         shape->setGeometry(pixelRect(design::dotRect(dot)));
         shpDot.append(shape);
+        boardControl->add(*shape);
     }
     controls_->buildBoard(labelMaker());
+    for (std::int16_t square = 1; square <= board::SquareCount; ++square)
+        boardControl->addSquare(this->square(square));
+    for (std::int16_t side = 1; side <= board::SideCount; ++side)
+        boardControl->addSide(this->side(side));
 }
 
 std::function<form::LabelModel &(std::string, const design::Rect &, std::optional<design::Font>)>

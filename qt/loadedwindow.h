@@ -14,6 +14,7 @@
 #include <vector>
 
 class Announcer;
+class BoardControl;
 class LabelControl;
 class LineControl;
 class QAction;
@@ -24,7 +25,7 @@ class ShapeControl;
 
 // frmNubo's window: one native window for the whole run, and the controls
 // one load builds in it from the design: the menus, the labels and line
-// around the board, the two push buttons and the three board arrays. It
+// around the board, the two push buttons, the board and its three arrays. It
 // knows nothing of the game. Its controls are found by their names in the
 // design.
 class LoadedWindow : public QMainWindow {
@@ -63,6 +64,8 @@ public:
 
     toolkit::ControlArray<ShapeControl> shpDot{"shpDot"};
     LineControl *linTitle = nullptr;
+    // Paints the dots, squares and sides, and takes the clicks on them.
+    BoardControl *boardControl = nullptr;
 
     // Tells screen readers what happens in the game; never seen.
     Announcer *announcer = nullptr;

@@ -5,7 +5,6 @@
 #include "form/menus.h"
 #include "rules/board.h"
 #include "qt/announcer.h"
-#include "qt/platform.h"
 #include "qt/labelcontrol.h"
 #include "qt/loadedwindow.h"
 #include "qt/messagebox.h"
@@ -47,9 +46,8 @@ GameControls QtWindowSystem::load(form::FrmNubo &form)
     }
     connectHandlers(*window_, form);
     loaded_ = true;
-    // Sized and centred on the screen at every load, wherever the last one
-    // stood; a window still shown (on Wayland) keeps the size and place the
-    // compositor gave it.
+    // Sized and centred before it is first shown; once shown, show() centres
+    // it again at every load.
     if (!window_->isVisible()) {
         window_->adjustSize();
         qtui::centreOnScreen(*window_);
@@ -62,13 +60,10 @@ void QtWindowSystem::unload()
     if (!loaded_)
         return;
     loaded_ = false;
-    // On Wayland the window stays mapped while its controls are built again,
-    // where the compositor placed it and in the state it has (maximised, full
-    // screen): Qt 6.4 answers the compositor's "frame done" on a thread of its
-    // own, and hiding a window destroys its callback, at times while the
-    // answer runs, which ends the program.
-    if (!nubo::onWayland())
-        window_->hide();
+    // The window stays mapped while its controls are built again, so that no
+    // window manager's or compositor's timing for hiding and showing a window
+    // can slow or wedge New Game (and Qt 6.4 on Wayland answers "frame done"
+    // on a thread of its own, which a hidden window's callback would race).
     disconnectControls();
     window_->takeDownControls();
 }
@@ -88,15 +83,6 @@ void QtWindowSystem::show()
     window.buttons().front()->setFocus(Qt::OtherFocusReason);
     qtui::centreShownWindow(window);
     window.activateWindow();
-    // Hidden, the window stops being the application's active one; shown
-    // again in the same event, the window system sees it keep the focus and
-    // reports no change, so the application would never take it back.
-    if (QGuiApplication::focusWindow() == window.windowHandle() && !window.isActiveWindow()) {
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QApplication::setActiveWindow(&window);
-        QT_WARNING_POP
-    }
     shownInThisEvent_ = true;
     QTimer::singleShot(0, this, [this] { shownInThisEvent_ = false; });
 }

@@ -10,8 +10,8 @@ class LoadedWindow;
 
 // frmNubo's window on Qt Widgets: one LoadedWindow for the whole run, which
 // each load fills with fresh controls from the design, their events handed
-// to the form; an unload takes its controls down and, but on Wayland, hides
-// it.
+// to the form; an unload takes its controls down, and the window stays
+// mapped.
 class QtWindowSystem : public QObject, public form::WindowSystem {
     Q_OBJECT
 

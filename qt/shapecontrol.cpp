@@ -10,11 +10,23 @@ ShapeControl::ShapeControl(QColor fill, QWidget *parent) : QWidget(parent), fill
     setFocusPolicy(Qt::NoFocus);
 }
 
+void ShapeControl::paintOn(QWidget &surface)
+{
+    surface_ = &surface;
+    setVisible(false);
+}
+
 void ShapeControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QPoint(0, 0));
+}
+
+void ShapeControl::paint(QPainter &painter, QPoint at) const
 {
     // All 36 dots look alike: the circle is drawn once for each size, colour
     // and pixel density and copied from then on.
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = (surface_ ? surface_ : this)->devicePixelRatioF();
     const QString key = QStringLiteral("nubo-circle-%1x%2-%3-%4")
                             .arg(width())
                             .arg(height())
@@ -25,13 +37,13 @@ void ShapeControl::paintEvent(QPaintEvent *)
         circle = QPixmap(size() * ratio);
         circle.setDevicePixelRatio(ratio);
         circle.fill(Qt::transparent);
-        QPainter painter(&circle);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
-        painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size())));
-        painter.end();
+        QPainter circlePainter(&circle);
+        circlePainter.setRenderHint(QPainter::Antialiasing);
+        circlePainter.setPen(Qt::NoPen);
+        circlePainter.setBrush(fill_);
+        circlePainter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size())));
+        circlePainter.end();
         QPixmapCache::insert(key, circle);
     }
-    QPainter(this).drawPixmap(0, 0, circle);
+    painter.drawPixmap(at, circle);
 }

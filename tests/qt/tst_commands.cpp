@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace nubotest;
 
@@ -87,7 +89,7 @@ class CommandsTest : public QObject {
 private slots:
     void newGameStartsOverFromTheDesign_data();
     void newGameStartsOverFromTheDesign();
-    void repeatedNewGameGivesTheSameFreshWindow();
+    void repeatedNewGameGivesTheSameFreshWindowAndNeverHidesIt();
     void theUnloadedWindowReachesNoHandler();
     void boxesShowTheirTextAndLeaveTheGameAlone_data();
     void boxesShowTheirTextAndLeaveTheGameAlone();
@@ -163,12 +165,14 @@ void CommandsTest::newGameStartsOverFromTheDesign()
     QCOMPARE(w.side(60).backColor(), QColor(255, 0, 0));
 }
 
-void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
+void CommandsTest::repeatedNewGameGivesTheSameFreshWindowAndNeverHidesIt()
 {
     Form form;
     QVERIFY(activate(show(form)));
     const Snapshot fresh = snapshot(form);
     const QRect place = form.loaded().geometry();
+    // The one native window stays mapped through every New Game.
+    QSignalSpy shownOrHidden(form.loaded().windowHandle(), &QWindow::visibleChanged);
     for (int round = 0; round < 5; ++round) {
         clickSide(form, round + 1);
         QVERIFY(newGame(form, round % 2 ? Via::Menu : Via::Button));
@@ -180,6 +184,8 @@ void CommandsTest::repeatedNewGameGivesTheSameFreshWindow()
         QCOMPARE(liveLoadedWindows(), 1);
         QVERIFY(activate(form.loaded()));
     }
+    QCOMPARE(shownOrHidden.size(), 0);
+    QVERIFY(form.loaded().isVisible());
 }
 
 void CommandsTest::theUnloadedWindowReachesNoHandler()
@@ -224,6 +230,7 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
     for (int side : {1, 6, 7})
         clickSide(form, side);
     const Snapshot before = snapshot(form);
+    const qsizetype widgets = QApplication::allWidgets().size();
 
     const BoxSeen box = closeBoxOpenedBy([&] {
         if (byShortcut)
@@ -250,6 +257,9 @@ void CommandsTest::boxesShowTheirTextAndLeaveTheGameAlone()
     QVERIFY(!box.icon);
     QVERIFY(box.modal);
     QVERIFY(snapshot(form) == before);
+    // Closed, the box leaves no widget of its own behind.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
     // Afterwards the game goes on where it was.
     clickSide(form, 12);
     QCOMPARE(form.loaded().square(1).backStyle(), toolkit::Opaque);
