@@ -1,5 +1,6 @@
 #include "qt/labelcontrol.h"
 
+#include "form/layout.h"
 #include "qt/fontfit.h"
 
 #include <QMouseEvent>
@@ -7,12 +8,8 @@
 
 QColor toQColor(toolkit::Color color)
 {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-toolkit::Color colorValue(const QColor &color)
-{
-    return toolkit::Color(color.red()) | toolkit::Color(color.green()) << 8 | toolkit::Color(color.blue()) << 16;
+    const layout::Rgb rgb = layout::rgb(color);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 LabelControl::LabelControl(QWidget *parent) : QWidget(parent)
@@ -42,7 +39,7 @@ void LabelControl::changed(Change what)
         break;
     case Change::Caption: {
         const bool wasEmpty = shown_.isEmpty();
-        shown_ = QString::fromStdString(caption()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown_ = QString::fromStdString(layout::shownLines(caption()));
         fitCaption();
         repaintShown();
         tellScreenReaders(QAccessible::NameChanged);

@@ -69,6 +69,5 @@ private:
     void tellScreenReaders(QAccessible::Event change);
 };
 
-// 0x00BBGGRR to Qt's colour, and back.
+// A colour as the design writes it, 0x00BBGGRR, as Qt's.
 QColor toQColor(toolkit::Color color);
-toolkit::Color colorValue(const QColor &color);
