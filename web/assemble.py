@@ -2,6 +2,8 @@
 """Puts the page together after the build.
 
   assemble.py site SITE          the service worker, its cache named after the files' contents
+  assemble.py tests-site SITE OUT TEMPLATE  the folder for the tests: SITE's files beside the tests'
+                                 own script and module, already in OUT, and its own service worker
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
   assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
   assemble.py zip OUT DATE SITE FILE...  the download: the folder under nubo-web/ and the files beside
@@ -16,6 +18,7 @@ import calendar
 import hashlib
 import os
 import re
+import shutil
 import sys
 import time
 import zipfile
@@ -52,6 +55,15 @@ def site(directory, template):
     text = text.replace('@HASH@', digest.hexdigest()[:16]).replace('@FILES@', listed)
     with open(os.path.join(directory, 'sw.js'), 'w') as f:
         f.write(text)
+
+
+def tests_site(directory, out, template):
+    own = {'nubo.js', 'nubo.wasm', 'sw.js'}
+    for name in files_of(directory):
+        if name not in own:
+            os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
+            shutil.copyfile(os.path.join(directory, name), os.path.join(out, name))
+    site(out, template)
 
 
 def fonts_header(out, faces):
@@ -148,6 +160,8 @@ if __name__ == '__main__':
     command, args = sys.argv[1], sys.argv[2:]
     if command == 'site':
         site(args[0], args[1])
+    elif command == 'tests-site':
+        tests_site(*args)
     elif command == 'fonts-header':
         fonts_header(args[0], args[1:])
     elif command == 'single':

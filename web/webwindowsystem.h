@@ -42,14 +42,10 @@ public:
 
     // Every event of an element listened to comes here.
     int dispatch(const dom::Event &event);
-    // What an event of type "nubotestside" on the document runs, with its
-    // button number.
-    void onTestSide(std::function<void(int)> run)
+    // What an event of this type on the document runs, for the whole run.
+    void onPage(std::string_view type, Handlers::Handler handler)
     {
-        handlers_.on(Handlers::Page, 0, "nubotestside", [run](const dom::Event &event) {
-            run(event.button);
-            return dom::Proceed;
-        });
+        handlers_.on(Handlers::Page, 0, type, std::move(handler));
     }
     // The run ended with this status: the window goes.
     void ended(int status);

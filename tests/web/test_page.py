@@ -542,20 +542,51 @@ class Page(unittest.TestCase):
         self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
 
     def test_a_run_time_error_shows_its_box_and_ends_the_game(self):
-        self.open()
-        # A click on a side that does not exist, as no player can make one.
-        self.js("document.dispatchEvent(new MouseEvent('nubotestside', {button: 61}))")
-        text = "Run-time error: Control array element 'lblSide(61)' does not exist"
-        self.assertEqual(self.box(), {'title': " Quarro's Nubo", 'text': text, 'buttons': ['OK'],
-                                      'focusInside': True})
-        self.click(model.centre(model.side(1)))  # nothing of the game runs while the box is up
-        errors = self.console_errors()
-        self.assertTrue(any("nubo: run-time error: Control array element 'lblSide(61)' does not exist" in e
-                            for e in errors), errors)
-        self.key('Enter', 'Enter', text='\r')
-        self.assertIsNone(self.box())
-        self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
-        self.assertEqual(self.js("return document.getElementById('ended').textContent"), 'The game has ended.Play again')
+        # Errors no player can cause, made by the tests' build of the page: in
+        # a handler of the form, in one of the page's own handlers outside the
+        # form's, and in a call the browser refuses at the page's boundary.
+        rows = (('nubotestside', 61, "Control array element 'lblSide(61)' does not exist"),
+                ('nubotestthrow', 1, "the page's handler failed"),
+                ('nubotestthrow', 2, 'TypeError: '))
+        for event, button, error in rows:
+            with self.subTest(event=event, button=button):
+                if self.browser:
+                    self.browser.quit()
+                    self.browser = None
+                    shutil.rmtree(self.profile, ignore_errors=True)
+                self.open()
+                self.click(model.centre(model.side(1)))  # a game under way
+                m = model.Model()
+                m.play(1)
+                self.assert_matches(m, self.state(), 'before the error')
+                self.js("document.dispatchEvent(new MouseEvent(arguments[0], {button: arguments[1]}))", event, button)
+                box = self.box()
+                self.assertIsNotNone(box)
+                self.assertTrue(box['text'].startswith('Run-time error: ' + error), box['text'])
+                self.assertEqual({k: box[k] for k in ('title', 'buttons', 'focusInside')},
+                                 {'title': " Quarro's Nubo", 'buttons': ['OK'], 'focusInside': True})
+                errors = self.console_errors()
+                self.assertTrue(any('nubo: run-time error: ' + error in e for e in errors), errors)
+                # Nothing of the game runs while the box is up: not a click, a
+                # key on the board or a menu's access key.
+                window = "return document.getElementById('frmNubo').outerHTML"
+                before = self.js(window)
+                self.click(model.centre(model.side(30)))
+                self.js("document.elementFromPoint(arguments[0], arguments[1]).dispatchEvent("
+                        "new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}))",
+                        *self.at(model.centre(model.side(2))))
+                self.key('f', 'KeyF', alt=True)
+                self.assertEqual(self.js(window), before)
+                self.assertEqual(self.box()['text'], box['text'])
+                self.key('Enter', 'Enter', text='\r')
+                self.assertIsNone(self.box())
+                self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
+                self.assertEqual(self.js("return document.getElementById('ended').textContent"),
+                                 'The game has ended.Play again')
+                # Once it has ended, the page's hooks move nothing either.
+                self.js("document.dispatchEvent(new MouseEvent('nubotestside', {button: 30}))")
+                self.assertIsNone(self.box())
+                self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
 
     def test_a_tap_draws_the_nearest_side_and_an_unclear_tap_a_drag_or_a_pinch_nothing(self):
         self.open(width=360, height=640, ratio=2, mobile=True)
