@@ -10,6 +10,8 @@
   gzip (level 9) and with Brotli, each file and in all.
 - One move: from the click's input event to the end of its handling, and to
   the next frame (the browser's Event Timing, which rounds to 8 ms).
+- 1,000 New Games in a row: the JS heap after a collection, the document's
+  nodes and listeners, and the median time of a New Game, every 100.
 """
 
 import brotli
@@ -127,6 +129,28 @@ def main(site, runs):
                 return performance.now() - t;""", *page.at(model.centre(model.side(s)))))
         print('one move, handled in the page (click to the labels changed), median of 40: %.3f ms'
               % statistics.median(handled))
+
+        # 1,000 New Games: what stays behind, and whether they slow.
+        page.browser.get(page.server.url())
+        page.wait_for_window()
+        print('New Game, 1,000 in a row (after each 100: JS heap after collection, nodes, listeners, median ms):')
+        for hundred in range(11):
+            if hundred:
+                took = page.js("""
+                    const times = [];
+                    for (let i = 0; i < 100; ++i) {
+                        const button = document.getElementById('cmdNewGame'); // each load's own
+                        const t = performance.now();
+                        button.click();
+                        times.push(performance.now() - t);
+                    }
+                    return times;""")
+            page.cdp('HeapProfiler.collectGarbage')
+            heap = page.cdp('Runtime.getHeapUsage')['usedSize']
+            counters = page.cdp('Memory.getDOMCounters')
+            print('  %5d  %9d B  %5d nodes  %4d listeners  %s' % (
+                hundred * 100, heap, counters['nodes'], counters['jsEventListeners'],
+                '%.3f ms' % statistics.median(took) if hundred else ''))
     finally:
         page.tearDown()
         shutil.rmtree(os.path.dirname(bench), ignore_errors=True)
