@@ -5,6 +5,7 @@
   assemble.py tests-site SITE OUT TEMPLATE  the folder for the tests: SITE's files beside the tests'
                                  own script and module, already in OUT, and its own service worker
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
+  assemble.py metrics-header OUT FAMILY=FILE... the faces' advance widths, to fit captions by
   assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
   assemble.py zip OUT DATE SITE FILE...  the download: the folder under nubo-web/ and the files beside
                                  it, as a ZIP whose bytes depend on its files alone; SHA256SUMS beside it
@@ -76,6 +77,26 @@ def fonts_header(out, faces):
         with open(path, 'rb') as f:
             data = base64.b64encode(f.read()).decode()
         lines.append('    ShippedFace{"%s", "data:font/woff2;base64,%s"},' % (family, data))
+    lines += ['};', '} // namespace web', '']
+    with open(out, 'w') as f:
+        f.write('\n'.join(lines))
+
+
+def metrics_header(out, faces):
+    """Each face's advance width of every ASCII character it holds, in its
+    units per em (0 where it holds none)."""
+    from fontTools.ttLib import TTFont
+    lines = ['#pragma once', '// Made by web/assemble.py: the advance widths of the faces shipped with the page.',
+             '#include <array>', '#include <cstdint>', '#include <string_view>', 'namespace web {',
+             'struct FaceMetrics { std::string_view family; int unitsPerEm; std::array<std::uint16_t, 128> advances; };',
+             'inline constexpr std::array ShippedMetrics{']
+    for face in faces:
+        family, path = face.split('=', 1)
+        font = TTFont(path)
+        cmap, metrics = font.getBestCmap(), font['hmtx']
+        advances = [metrics[cmap[c]][0] if c in cmap else 0 for c in range(128)]
+        lines.append('    FaceMetrics{"%s", %d, {%s}},' % (family, font['head'].unitsPerEm,
+                                                        ', '.join(str(a) for a in advances)))
     lines += ['};', '} // namespace web', '']
     with open(out, 'w') as f:
         f.write('\n'.join(lines))
@@ -164,6 +185,8 @@ if __name__ == '__main__':
         tests_site(*args)
     elif command == 'fonts-header':
         fonts_header(args[0], args[1:])
+    elif command == 'metrics-header':
+        metrics_header(args[0], args[1:])
     elif command == 'single':
         single(*args)
     elif command == 'zip':

@@ -11,9 +11,16 @@ mergeInto(LibraryManager.library, {
     $nuboDecoder: 'new TextDecoder()',
     $nuboText__deps: ['$nuboDecoder'],
     $nuboText: function (pointer) {
-        let end = pointer;
-        while (HEAPU8[end])
+        // Most texts are short and ASCII: made from their bytes, as a decoder
+        // costs more to call than they take to copy.
+        let end = pointer, ascii = true;
+        while (HEAPU8[end]) {
+            if (HEAPU8[end] > 127)
+                ascii = false;
             ++end;
+        }
+        if (ascii && end - pointer < 64)
+            return String.fromCharCode.apply(null, HEAPU8.subarray(pointer, end));
         return nuboDecoder.decode(HEAPU8.subarray(pointer, end));
     },
     $nuboPut__deps: ['nubo_buffer'],
@@ -54,6 +61,19 @@ mergeInto(LibraryManager.library, {
         const node = id ? nuboNodes[id] : document.documentElement;
         if (node)
             node.style.setProperty(nuboText(property), nuboText(value));
+    },
+    // Where an element stands and how large it is, in CSS pixels: one call
+    // in place of four.
+    dom_place__deps: ['$nuboNodes'],
+    dom_place: function (id, left, top, width, height) {
+        const node = nuboNodes[id];
+        if (!node)
+            return;
+        const style = node.style;
+        style.left = left + 'px';
+        style.top = top + 'px';
+        style.width = width + 'px';
+        style.height = height + 'px';
     },
     dom_text__deps: ['$nuboText', '$nuboNodes'],
     dom_text: function (id, text) {

@@ -62,6 +62,8 @@ private:
     void buildButtons(form::FrmNubo &form);
     void buildBoard(form::FrmNubo &form);
     void place();
+    // The page's size and whether a finger points, for place().
+    void measureView();
     void closeBox() { box_.close(); }
     bool boxOpen() const { return box_.isOpen(); }
 
@@ -83,17 +85,10 @@ private:
     bool liveToggle_ = false;
     bool ended_ = false;
     double scale_ = 1;
+    double viewWidth_ = 0, viewHeight_ = 0;
+    bool coarse_ = false;
 
     std::unique_ptr<form::Controls> controls_;
-    // The captions to fit once the window is built.
-    struct Fit {
-        dom::Node text;
-        dom::Node also; // a button whose own font follows its caption's
-        std::string caption;
-        design::Font font;
-        double width, height;
-    };
-    std::vector<Fit> fits_;
     std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
     std::vector<dom::Node> buttons_;
     std::int16_t tabSide_ = 1;
