@@ -126,13 +126,14 @@ class Engine:
 
 class Chromium(Engine):
     name = 'Chromium'
+    headless = True  # or on the X server of DISPLAY
 
     def start(self, width, height, ratio, mobile, before):
         webdriver = selenium()
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
         options.binary_location = program('/usr/bin/chromium', 'chromium')
-        for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+        for argument in ('--headless=new',) * self.headless + ('--no-sandbox', '--disable-gpu', '--no-first-run',
                          '--disable-extensions', '--user-data-dir=' + self.profile, '--window-size=900,700',
                          '--lang=en-GB', '--hide-scrollbars'):
             options.add_argument(argument)
@@ -178,6 +179,17 @@ class Chromium(Engine):
 
     def tab(self):
         return self.browser.current_window_handle
+
+    def windows(self):
+        return len(self.browser.window_handles)
+
+    def close_others(self):
+        mine = self.browser.current_window_handle
+        for handle in self.browser.window_handles:
+            if handle != mine:
+                self.browser.switch_to.window(handle)
+                self.browser.close()
+        self.browser.switch_to.window(mine)
 
     def switch_to(self, tab):
         self.browser.switch_to.window(tab)
@@ -308,6 +320,7 @@ class BiDiError(Exception):
 
 class Firefox(Engine):
     name = 'Firefox'
+    headless = True  # or on the X server of DISPLAY
     layout_unit = 1 / 60  # Gecko's app units
 
     def start(self, width, height, ratio, mobile, before):
@@ -316,8 +329,8 @@ class Firefox(Engine):
         with open(os.path.join(self.profile, 'user.js'), 'w') as prefs:
             prefs.write('user_pref("focusmanager.testmode", true);\n')
         log = open(os.path.join(self.profile, 'firefox.log'), 'wb')
-        self.process = subprocess.Popen([binary, '--headless', '--no-remote', '--profile', self.profile,
-                                         '--remote-debugging-port=0'],
+        self.process = subprocess.Popen([binary] + ['--headless'] * self.headless + [
+                                         '--no-remote', '--profile', self.profile, '--remote-debugging-port=0'],
                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=ends_with_us,
                                         env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE='1', LANG='en_GB.UTF-8'))
         log.close()
@@ -395,6 +408,14 @@ class Firefox(Engine):
 
     def tab(self):
         return self.context
+
+    def windows(self):
+        return len(self.call('browsingContext.getTree', {'maxDepth': 0})['contexts'])
+
+    def close_others(self):
+        for context in self.call('browsingContext.getTree', {'maxDepth': 0})['contexts']:
+            if context['context'] != self.context:
+                self.call('browsingContext.close', {'context': context['context']})
 
     def switch_to(self, tab):
         self.context = tab
@@ -495,7 +516,8 @@ class WebKit(Engine):
             probe.bind(('127.0.0.1', 0))
             port = probe.getsockname()[1]
         # GTK draws at two device pixels to the CSS pixel where asked to.
-        environment = dict(os.environ, DISPLAY=':' + display, GDK_SCALE=str(ratio), LANG='en_GB.UTF-8',
+        self.display = ':' + display
+        environment = dict(os.environ, DISPLAY=self.display, GDK_SCALE=str(ratio), LANG='en_GB.UTF-8',
                            XDG_CACHE_HOME=os.path.join(self.profile, 'cache'),
                            XDG_DATA_HOME=os.path.join(self.profile, 'data'))
         environment.pop('WAYLAND_DISPLAY', None)
@@ -580,6 +602,17 @@ class WebKit(Engine):
 
     def tab(self):
         return self.browser.current_window_handle
+
+    def windows(self):
+        return len(self.browser.window_handles)
+
+    def close_others(self):
+        mine = self.browser.current_window_handle
+        for handle in self.browser.window_handles:
+            if handle != mine:
+                self.browser.switch_to.window(handle)
+                self.browser.close()
+        self.browser.switch_to.window(mine)
 
     def switch_to(self, tab):
         self.browser.switch_to.window(tab)
