@@ -24,6 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+import engines  # noqa: E402
 import model  # noqa: E402
 import test_page  # noqa: E402
 
@@ -51,15 +52,16 @@ def main(site, runs):
     bench = os.path.join(tempfile.mkdtemp(prefix='nubo-bench-'), 'site')
     shutil.copytree(site, bench)
     shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'web', 'bare.html'), bench)
+    test_page.Page.engine_class = engines.Chromium  # its DevTools give the figures
     page = test_page.Page('test_bad_input_leaves_the_game_whole')
     page.site = bench
     page.setUp()
     try:
         page.open()
-        page.cdp('Network.enable')
-        page.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
-        page.cdp('Network.setBypassServiceWorker', {'bypass': True})
-        page.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH})
+        page.browser.cdp('Network.enable')
+        page.browser.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
+        page.browser.cdp('Network.setBypassServiceWorker', {'bypass': True})
+        page.browser.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH})
         times = {'game': [], 'bare': []}
         steps = []
         for run in range(runs + 1):
@@ -145,9 +147,9 @@ def main(site, runs):
                         times.push(performance.now() - t);
                     }
                     return times;""")
-            page.cdp('HeapProfiler.collectGarbage')
-            heap = page.cdp('Runtime.getHeapUsage')['usedSize']
-            counters = page.cdp('Memory.getDOMCounters')
+            page.browser.cdp('HeapProfiler.collectGarbage')
+            heap = page.browser.cdp('Runtime.getHeapUsage')['usedSize']
+            counters = page.browser.cdp('Memory.getDOMCounters')
             print('  %5d  %9d B  %5d nodes  %4d listeners  %s' % (
                 hundred * 100, heap, counters['nodes'], counters['jsEventListeners'],
                 '%.3f ms' % statistics.median(took) if hundred else ''))
