@@ -4,7 +4,8 @@
 #                 builds with the sanitizers and runs every test again, then
 #                 cross-builds the Windows program and its tests with MinGW-w64
 #                 and runs those under Wine, then builds the page with
-#                 emscripten and runs its tests under Node and in chromium.
+#                 emscripten and runs its tests under Node and in Chromium,
+#                 Firefox and WebKit.
 # ./run.sh web    installs what is missing, builds the page and serves it on
 #                 127.0.0.1 (port 8000, or NUBO_WEB_PORT).
 # Run by a user, it installs the packages with sudo where the user may; run
@@ -42,10 +43,14 @@ web_packages=(cmake make emscripten nodejs fonttools python3-brotli fonts-libera
 # Its tests: GoogleTest under Node, and Debian's chromium, headless, driven
 # through chromium-driver and Selenium.
 test_packages+=("${web_packages[@]}" chromium chromium-driver python3-selenium)
-# npm installs axe-core, which audits the page in its tests (the lock file in
-# tests/web pins it); Debian's npm only where no npm command exists, as a
-# Node from elsewhere brings its own.
-command -v npm >/dev/null 2>&1 || test_packages+=(npm)
+# The page's tests in two engines more, as players use them: Firefox ESR,
+# driven over the WebDriver BiDi it speaks itself, and WebKitGTK through its
+# WebDriver (webkit2gtk-driver), which runs in an Xvfb.
+test_packages+=(firefox-esr webkit2gtk-driver)
+# npm installs the tests' npm packages (axe-core) from their lock file, in the
+# build. Where a Node from elsewhere brings its own npm, Debian's would
+# conflict with it.
+command -v npm >/dev/null || test_packages+=(npm)
 
 missing() {
     local package
@@ -173,7 +178,7 @@ run_test() {
     stage="Windows tests"
     ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
     # The page, built with emscripten: the rules' tests under Node, the page
-    # in headless chromium.
+    # in Chromium, Firefox and WebKit.
     stage="page's build"
     web_build build-web -DNUBO_WERROR=ON -DBUILD_TESTING=ON
     stage="page's tests"

@@ -10,6 +10,8 @@
   gzip (level 9) and with Brotli, each file and in all.
 - One move: from the click's input event to the end of its handling, and to
   the next frame (the browser's Event Timing, which rounds to 8 ms).
+- 1,000 New Games in a row: the JS heap after a collection, the document's
+  nodes and listeners, and the median time of a New Game, every 100.
 """
 
 import brotli
@@ -22,6 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+import engines  # noqa: E402
 import model  # noqa: E402
 import test_page  # noqa: E402
 
@@ -49,15 +52,16 @@ def main(site, runs):
     bench = os.path.join(tempfile.mkdtemp(prefix='nubo-bench-'), 'site')
     shutil.copytree(site, bench)
     shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'web', 'bare.html'), bench)
+    test_page.Page.engine_class = engines.Chromium  # its DevTools give the figures
     page = test_page.Page('test_bad_input_leaves_the_game_whole')
     page.site = bench
     page.setUp()
     try:
         page.open()
-        page.cdp('Network.enable')
-        page.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
-        page.cdp('Network.setBypassServiceWorker', {'bypass': True})
-        page.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH})
+        page.browser.cdp('Network.enable')
+        page.browser.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
+        page.browser.cdp('Network.setBypassServiceWorker', {'bypass': True})
+        page.browser.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': WATCH})
         times = {'game': [], 'bare': []}
         steps = []
         for run in range(runs + 1):
@@ -127,6 +131,28 @@ def main(site, runs):
                 return performance.now() - t;""", *page.at(model.centre(model.side(s)))))
         print('one move, handled in the page (click to the labels changed), median of 40: %.3f ms'
               % statistics.median(handled))
+
+        # 1,000 New Games: what stays behind, and whether they slow.
+        page.browser.get(page.server.url())
+        page.wait_for_window()
+        print('New Game, 1,000 in a row (after each 100: JS heap after collection, nodes, listeners, median ms):')
+        for hundred in range(11):
+            if hundred:
+                took = page.js("""
+                    const times = [];
+                    for (let i = 0; i < 100; ++i) {
+                        const button = document.getElementById('cmdNewGame'); // each load's own
+                        const t = performance.now();
+                        button.click();
+                        times.push(performance.now() - t);
+                    }
+                    return times;""")
+            page.browser.cdp('HeapProfiler.collectGarbage')
+            heap = page.browser.cdp('Runtime.getHeapUsage')['usedSize']
+            counters = page.browser.cdp('Memory.getDOMCounters')
+            print('  %5d  %9d B  %5d nodes  %4d listeners  %s' % (
+                hundred * 100, heap, counters['nodes'], counters['jsEventListeners'],
+                '%.3f ms' % statistics.median(took) if hundred else ''))
     finally:
         page.tearDown()
         shutil.rmtree(os.path.dirname(bench), ignore_errors=True)

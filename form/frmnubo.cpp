@@ -141,6 +141,17 @@ void FrmNubo::end(int status)
     windowSystem_.end(status);
 }
 
+void FrmNubo::failed(std::exception_ptr error) noexcept
+{
+    if (!ended_) {
+        reportAndEnd(error);
+        return;
+    }
+    const std::string what = describe(error);
+    std::fprintf(stderr, "nubo: run-time error: %s\n", what.c_str());
+    std::fflush(stderr);
+}
+
 void FrmNubo::reportAndEnd(std::exception_ptr error) noexcept
 {
     const std::string what = describe(error);

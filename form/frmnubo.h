@@ -80,6 +80,11 @@ public:
     // system could not end it at once.
     bool ended() const { return ended_; }
 
+    // An error a front end's own handlers let out, outside deliver: said and
+    // boxed as any other, and the run ends. Once the run has ended it is only
+    // said on standard error.
+    void failed(std::exception_ptr error) noexcept;
+
 private:
     template <class Action>
     void guarded(Action &&action) noexcept

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -279,6 +280,9 @@ TEST(Form, aRunTimeErrorIsReportedInABoxAndEndsTheRunOnceItCloses)
                  program.clickSide(s);
          },
          "Type mismatch: 'many' is not a number"},
+        {"an error let out by a front end's own handler, outside deliver",
+         [](FakeProgram &program) { program.failed(std::make_exception_ptr(std::runtime_error("the page refused"))); },
+         "the page refused"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -299,6 +303,12 @@ TEST(Form, aRunTimeErrorIsReportedInABoxAndEndsTheRunOnceItCloses)
         EXPECT_EQ(program.system().asked.back(), "end 1");
         program.clickSide(30);
         EXPECT_EQ(program.system().asked.back(), "end 1");
+        // Once the run has ended, a later error is only said: no second box.
+        const std::size_t ended = program.system().asked.size();
+        testing::internal::CaptureStderr();
+        program.failed(std::make_exception_ptr(std::runtime_error("too late")));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "nubo: run-time error: too late\n");
+        EXPECT_EQ(program.system().asked.size(), ended);
     }
 }
 

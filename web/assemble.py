@@ -2,7 +2,10 @@
 """Puts the page together after the build.
 
   assemble.py site SITE          the service worker, its cache named after the files' contents
+  assemble.py tests-site SITE OUT TEMPLATE  the folder for the tests: SITE's files beside the tests'
+                                 own script and module, already in OUT, and its own service worker
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
+  assemble.py metrics-header OUT FAMILY=FILE... the faces' advance widths, to fit captions by
   assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
   assemble.py zip OUT DATE SITE FILE...  the download: the folder under nubo-web/ and the files beside
                                  it, as a ZIP whose bytes depend on its files alone; SHA256SUMS beside it
@@ -16,6 +19,7 @@ import calendar
 import hashlib
 import os
 import re
+import shutil
 import sys
 import time
 import zipfile
@@ -54,6 +58,15 @@ def site(directory, template):
         f.write(text)
 
 
+def tests_site(directory, out, template):
+    own = {'nubo.js', 'nubo.wasm', 'sw.js'}
+    for name in files_of(directory):
+        if name not in own:
+            os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
+            shutil.copyfile(os.path.join(directory, name), os.path.join(out, name))
+    site(out, template)
+
+
 def fonts_header(out, faces):
     lines = ['#pragma once', '// Made by web/assemble.py: the faces shipped inside the single-file page.',
              '#include <array>', '#include <string_view>', 'namespace web {',
@@ -64,6 +77,26 @@ def fonts_header(out, faces):
         with open(path, 'rb') as f:
             data = base64.b64encode(f.read()).decode()
         lines.append('    ShippedFace{"%s", "data:font/woff2;base64,%s"},' % (family, data))
+    lines += ['};', '} // namespace web', '']
+    with open(out, 'w') as f:
+        f.write('\n'.join(lines))
+
+
+def metrics_header(out, faces):
+    """Each face's advance width of every ASCII character it holds, in its
+    units per em (0 where it holds none)."""
+    from fontTools.ttLib import TTFont
+    lines = ['#pragma once', '// Made by web/assemble.py: the advance widths of the faces shipped with the page.',
+             '#include <array>', '#include <cstdint>', '#include <string_view>', 'namespace web {',
+             'struct FaceMetrics { std::string_view family; int unitsPerEm; std::array<std::uint16_t, 128> advances; };',
+             'inline constexpr std::array ShippedMetrics{']
+    for face in faces:
+        family, path = face.split('=', 1)
+        font = TTFont(path)
+        cmap, metrics = font.getBestCmap(), font['hmtx']
+        advances = [metrics[cmap[c]][0] if c in cmap else 0 for c in range(128)]
+        lines.append('    FaceMetrics{"%s", %d, {%s}},' % (family, font['head'].unitsPerEm,
+                                                        ', '.join(str(a) for a in advances)))
     lines += ['};', '} // namespace web', '']
     with open(out, 'w') as f:
         f.write('\n'.join(lines))
@@ -148,8 +181,12 @@ if __name__ == '__main__':
     command, args = sys.argv[1], sys.argv[2:]
     if command == 'site':
         site(args[0], args[1])
+    elif command == 'tests-site':
+        tests_site(*args)
     elif command == 'fonts-header':
         fonts_header(args[0], args[1:])
+    elif command == 'metrics-header':
+        metrics_header(args[0], args[1:])
     elif command == 'single':
         single(*args)
     elif command == 'zip':

@@ -8,6 +8,7 @@ extern "C" {
 int dom_create(int parent, const char *tag, int svg);
 void dom_remove(int node);
 void dom_style(int node, const char *property, const char *value);
+void dom_place(int node, double left, double top, double width, double height);
 void dom_text(int node, const char *text);
 void dom_attribute(int node, const char *name, const char *value);
 void dom_focus(int node, int ring);
@@ -53,6 +54,11 @@ void remove(Node node)
 void style(Node node, std::string_view property, std::string_view value)
 {
     dom_style(node, z(property).c_str(), z(value).c_str());
+}
+
+void place(Node node, double left, double top, double width, double height)
+{
+    dom_place(node, left, top, width, height);
 }
 
 void text(Node node, std::string_view text)

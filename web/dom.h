@@ -21,6 +21,8 @@ Node createSvg(Node parent, std::string_view tag);
 void remove(Node node);
 // Node 0 styles the document's root element.
 void style(Node node, std::string_view property, std::string_view value);
+// Its left, top, width and height, in CSS pixels.
+void place(Node node, double left, double top, double width, double height);
 void text(Node node, std::string_view text);
 // An empty value removes the attribute.
 void attribute(Node node, std::string_view name, std::string_view value);

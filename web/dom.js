@@ -11,9 +11,16 @@ mergeInto(LibraryManager.library, {
     $nuboDecoder: 'new TextDecoder()',
     $nuboText__deps: ['$nuboDecoder'],
     $nuboText: function (pointer) {
-        let end = pointer;
-        while (HEAPU8[end])
+        // Most texts are short and ASCII: made from their bytes, as a decoder
+        // costs more to call than they take to copy.
+        let end = pointer, ascii = true;
+        while (HEAPU8[end]) {
+            if (HEAPU8[end] > 127)
+                ascii = false;
             ++end;
+        }
+        if (ascii && end - pointer < 64)
+            return String.fromCharCode.apply(null, HEAPU8.subarray(pointer, end));
         return nuboDecoder.decode(HEAPU8.subarray(pointer, end));
     },
     $nuboPut__deps: ['nubo_buffer'],
@@ -54,6 +61,19 @@ mergeInto(LibraryManager.library, {
         const node = id ? nuboNodes[id] : document.documentElement;
         if (node)
             node.style.setProperty(nuboText(property), nuboText(value));
+    },
+    // Where an element stands and how large it is, in CSS pixels: one call
+    // in place of four.
+    dom_place__deps: ['$nuboNodes'],
+    dom_place: function (id, left, top, width, height) {
+        const node = nuboNodes[id];
+        if (!node)
+            return;
+        const style = node.style;
+        style.left = left + 'px';
+        style.top = top + 'px';
+        style.width = width + 'px';
+        style.height = height + 'px';
     },
     dom_text__deps: ['$nuboText', '$nuboNodes'],
     dom_text: function (id, text) {
@@ -145,8 +165,11 @@ mergeInto(LibraryManager.library, {
 
     // Every event the C++ code listens to comes back to nubo_event with the
     // element it was listened on; its answer says whether the browser's own
-    // handling is to be stopped. An exit (the game's End) unwinds to here.
-    $nuboDispatch__deps: ['$nuboNodes', '$nuboFonts', '$nuboPut', 'nubo_event', 'nubo_ended'],
+    // handling is to be stopped. An exit (the game's End) unwinds to here,
+    // and so does a call the browser refused, which ends the run as a
+    // run-time error: no script error leaves the game half-changed and
+    // still taking input.
+    $nuboDispatch__deps: ['$nuboNodes', '$nuboFonts', '$nuboPut', '$nuboFailed', 'nubo_event', 'nubo_ended'],
     $nuboDispatch: function (id, event) {
         let answer = 0;
         try {
@@ -160,16 +183,31 @@ mergeInto(LibraryManager.library, {
                                  event.clientX || 0, event.clientY || 0, event.isPrimary === false ? 0 : 1,
                                  event.timeStamp || 0);
         } catch (e) {
-            if (e && e.name == 'ExitStatus') {
-                _nubo_ended(e.status);
-                return;
-            }
-            throw e;
+            nuboFailed(e);
+            return;
         }
         if (answer & 1)
             event.preventDefault();
         if (answer & 2)
             event.stopPropagation();
+    },
+    $nuboFailed__deps: ['$nuboPut', 'nubo_failed', 'nubo_ended'],
+    $nuboFailed: function (e) {
+        if (e && e.name == 'ExitStatus') {
+            _nubo_ended(e.status);
+            return;
+        }
+        try {
+            _nubo_failed(nuboPut(0, e instanceof Error ? e.name + ': ' + e.message : String(e)));
+        } catch (again) {
+            // Where even the error's box fails, the run ends without it.
+            console.error(again);
+            try {
+                _nubo_ended(1);
+            } catch (last) {
+                console.error(last);
+            }
+        }
     },
     // Once for each element and type: a handler replaced in C++ needs no
     // second listener.

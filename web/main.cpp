@@ -6,9 +6,14 @@
 #include "web/dom.h"
 #include "web/fonts.h"
 #include "web/webwindowsystem.h"
+#ifdef NUBO_TEST_HOOKS
+#include "web/testhooks.h"
+#endif
 
 #include <emscripten/emscripten.h>
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 
 extern "C" void dom_service_worker(const char *url);
@@ -50,16 +55,30 @@ EMSCRIPTEN_KEEPALIVE int nubo_event(int node, const char *type, const char *key,
     event.x = x;
     event.y = y;
     event.primary = primary != 0;
-    if (node == 0 && event.type == "ready") {
-        frmNubo->Show();
+    // The page's own handlers run outside the form's delivery: what they
+    // let out ends the run as an error in the form's handlers does.
+    try {
+        if (node == 0 && event.type == "ready") {
+            frmNubo->Show();
+            return dom::Proceed;
+        }
+        return windowSystem->dispatch(event);
+    } catch (...) {
+        frmNubo->failed(std::current_exception());
         return dom::Proceed;
     }
-    return windowSystem->dispatch(event);
 }
 
 EMSCRIPTEN_KEEPALIVE void nubo_ended(int status)
 {
     windowSystem->ended(status);
+}
+
+// A script error at the page's boundary (a call the browser refused),
+// which no C++ handler can catch, in the page's words.
+EMSCRIPTEN_KEEPALIVE void nubo_failed(const char *what)
+{
+    frmNubo->failed(std::make_exception_ptr(std::runtime_error(what)));
 }
 
 }
@@ -71,11 +90,9 @@ int main()
     for (const web::ShippedFace &face : web::ShippedFaces)
         dom::font(face.family, face.url, "bold");
     dom_service_worker("sw.js");
-    // A click on a side that does not exist, as no player can make one: how a
-    // test sees a run-time error end the game.
-    windowSystem->onTestSide([](int index) {
-        frmNubo->clickOnSide(static_cast<std::int16_t>(index));
-    });
+#ifdef NUBO_TEST_HOOKS
+    web::listenForTests(*windowSystem, *frmNubo);
+#endif
     dom::whenReady();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "form/narration.h"
 #include "form/touch.h"
 #include "rules/board.h"
+#include "web/metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +40,7 @@ std::string family(design::Face face)
 // (its class gives the rest of its box).
 void placeAt(dom::Node node, const layout::PixelRect &r)
 {
-    dom::style(node, "left", dom::px(r.left));
-    dom::style(node, "top", dom::px(r.top));
-    dom::style(node, "width", dom::px(r.width));
-    dom::style(node, "height", dom::px(r.height));
+    dom::place(node, r.left, r.top, r.width, r.height);
 }
 
 // The design's pixels: twips at 96 dots per inch, which is what a CSS pixel is.
@@ -56,18 +54,35 @@ std::string font(const design::Font &font, int pixels)
     return "bold " + std::to_string(pixels) + "px " + family(font.face);
 }
 
-// The size a caption is drawn at, by the form's rule, measured in the
-// page's own layout: its lines' width as laid out, their height as the
-// line height makes it. The caption is in the designed size already, so that
-// a window's captions are all measured in one layout of the page.
-int fittedPixels(dom::Node text, const std::string &caption, const design::Font &designed, double areaWidth,
-                 double areaHeight, double lineHeightRatio)
+// The width of a caption's longest line at a size, in CSS pixels, in the
+// face shipped with the page for its kind: the advance widths the build read
+// from the faces, so that fitting lays nothing of the page out.
+double shownWidth(std::string_view shown, design::Face face, int pixels)
+{
+    const FaceMetrics &metrics = ShippedMetrics[face == design::Face::Handwriting ? 1 : 0];
+    double widest = 0, line = 0;
+    for (const char c : shown) {
+        if (c == '\n') {
+            line = 0;
+            continue;
+        }
+        line += metrics.advances[static_cast<unsigned char>(c) & 127];
+        widest = std::max(widest, line);
+    }
+    return widest * pixels / metrics.unitsPerEm;
+}
+
+// The size a caption is drawn at, by the form's rule: its lines' width in
+// the shipped face, their height as the line height makes it.
+int fittedPixels(std::string_view caption, const design::Font &designed, double areaWidth, double areaHeight,
+                 double lineHeightRatio)
 {
     const int designedPixels = design::fontPixels(designed.points);
     if (caption.empty())
         return designedPixels;
+    const std::string shown = layout::shownLines(caption);
     std::size_t longest = 0, lines = 1, current = 0;
-    for (const char c : layout::shownLines(caption)) {
+    for (const char c : shown) {
         if (c == '\n') {
             ++lines;
             current = 0;
@@ -76,9 +91,7 @@ int fittedPixels(dom::Node text, const std::string &caption, const design::Font 
         }
     }
     return layout::fittedPixels(designedPixels, false, [&](int pixels, int spare) {
-        if (pixels != designedPixels)
-            dom::style(text, "font", font(designed, pixels));
-        const double width = dom::width(text) + spare * static_cast<double>(longest);
+        const double width = shownWidth(shown, designed.face, pixels) + spare * static_cast<double>(longest);
         const double height = (pixels * lineHeightRatio + spare) * static_cast<double>(lines);
         return width <= areaWidth && height <= areaHeight;
     });
@@ -186,6 +199,7 @@ WebWindowSystem::WebWindowSystem()
     dom::attribute(live_, "aria-atomic", "true");
 
     handlers_.on(Handlers::Page, dom::Window, "resize", [this](const dom::Event &) {
+        measureView();
         place();
         return dom::Proceed;
     });
@@ -234,6 +248,9 @@ int WebWindowSystem::dispatch(const dom::Event &event)
 
 GameControls WebWindowSystem::load(form::FrmNubo &form)
 {
+    // Read before the window is built, while the page has little to lay
+    // out: a read after it would lay the whole window out once more.
+    measureView();
     form_ = &form;
     load_ = handlers_.owner();
     window_ = dom::create(page_, "div");
@@ -251,13 +268,6 @@ GameControls WebWindowSystem::load(form::FrmNubo &form)
     buildLabels();
     buildBoard(form);
     buildButtons(form);
-    // Every caption in its designed size first, then measured in one layout.
-    for (const Fit &fit : fits_) {
-        const int pixels = fittedPixels(fit.text, fit.caption, fit.font, fit.width, fit.height, 1.15);
-        if (pixels != design::fontPixels(fit.font.points) && fit.also)
-            dom::style(fit.also, "font", font(fit.font, pixels));
-    }
-    fits_.clear();
 
     return controls_->gameControls();
 }
@@ -282,9 +292,8 @@ void WebWindowSystem::buildLabels()
         // stand-in face may be wider than the design's.
         const double border = labelDesign.border ? 2 : 0;
         const layout::PixelRect r = layout::pixels(labelDesign.rect);
-        dom::style(text, "font", font(labelDesign.font, design::fontPixels(labelDesign.font.points)));
-        fits_.push_back({text, 0, std::string(labelDesign.caption), labelDesign.font, r.width - border,
-                         r.height - border});
+        dom::style(text, "font", font(labelDesign.font, fittedPixels(labelDesign.caption, labelDesign.font,
+                                                                     r.width - border, r.height - border, 1.15)));
         // A value is read with the title that says what it is; the title
         // itself is read with it, not again on its own.
         if (!narration::titleOf(labelDesign.name).empty()) {
@@ -317,11 +326,11 @@ void WebWindowSystem::buildButtons(form::FrmNubo &form)
         const dom::Node text = dom::create(button, "span");
         dom::text(text, buttonDesign.caption);
         const layout::PixelRect r = layout::pixels(buttonDesign.rect);
-        dom::style(button, "font", font(buttonDesign.font, design::fontPixels(buttonDesign.font.points)));
-        dom::style(text, "font", font(buttonDesign.font, design::fontPixels(buttonDesign.font.points)));
         // The button's own frame and padding take 4 pixels each way.
-        fits_.push_back({text, button, std::string(buttonDesign.caption), buttonDesign.font, r.width - 8.0,
-                         r.height - 4.0});
+        const std::string shown = font(buttonDesign.font, fittedPixels(buttonDesign.caption, buttonDesign.font,
+                                                                      r.width - 8.0, r.height - 4.0, 1.15));
+        dom::style(button, "font", shown);
+        dom::style(text, "font", shown);
         const std::string_view name = buttonDesign.name;
         on(button, "click", [&form, name](const dom::Event &) {
             form.clickOn(name);
@@ -497,7 +506,14 @@ void WebWindowSystem::show()
     // The first button in tab order has the focus, framed as a desktop's
     // default button is; on a touch screen unmarked until a key is used.
     if (!boxOpen() && !buttons_.empty())
-        dom::focus(buttons_.front(), !dom::matches("(pointer: coarse)"));
+        dom::focus(buttons_.front(), !coarse_);
+}
+
+void WebWindowSystem::measureView()
+{
+    viewWidth_ = dom::viewportWidth();
+    viewHeight_ = dom::viewportHeight();
+    coarse_ = dom::matches("(pointer: coarse)");
 }
 
 // Centred on the page, proportions kept: on a touch screen as large as the
@@ -512,8 +528,7 @@ void WebWindowSystem::place()
     const double width = design::pixels(design::ClientArea.width);
     const double height = design::pixels(design::ClientArea.height) + MenuBarHeight;
     // A finger's window fills the view; a mouse's keeps its size unless the view is smaller.
-    const layout::Placement placed = layout::scaledAndCentred(width, height, dom::viewportWidth(),
-                                                              dom::viewportHeight(), dom::matches("(pointer: coarse)"));
+    const layout::Placement placed = layout::scaledAndCentred(width, height, viewWidth_, viewHeight_, coarse_);
     scale_ = placed.scale;
     dom::style(window_, "left", dom::px(placed.left));
     dom::style(window_, "top", dom::px(placed.top));

@@ -42,14 +42,10 @@ public:
 
     // Every event of an element listened to comes here.
     int dispatch(const dom::Event &event);
-    // What an event of type "nubotestside" on the document runs, with its
-    // button number.
-    void onTestSide(std::function<void(int)> run)
+    // What an event of this type on the document runs, for the whole run.
+    void onPage(std::string_view type, Handlers::Handler handler)
     {
-        handlers_.on(Handlers::Page, 0, "nubotestside", [run](const dom::Event &event) {
-            run(event.button);
-            return dom::Proceed;
-        });
+        handlers_.on(Handlers::Page, 0, type, std::move(handler));
     }
     // The run ended with this status: the window goes.
     void ended(int status);
@@ -66,6 +62,8 @@ private:
     void buildButtons(form::FrmNubo &form);
     void buildBoard(form::FrmNubo &form);
     void place();
+    // The page's size and whether a finger points, for place().
+    void measureView();
     void closeBox() { box_.close(); }
     bool boxOpen() const { return box_.isOpen(); }
 
@@ -87,17 +85,10 @@ private:
     bool liveToggle_ = false;
     bool ended_ = false;
     double scale_ = 1;
+    double viewWidth_ = 0, viewHeight_ = 0;
+    bool coarse_ = false;
 
     std::unique_ptr<form::Controls> controls_;
-    // The captions to fit once the window is built.
-    struct Fit {
-        dom::Node text;
-        dom::Node also; // a button whose own font follows its caption's
-        std::string caption;
-        design::Font font;
-        double width, height;
-    };
-    std::vector<Fit> fits_;
     std::vector<std::unique_ptr<Label>> owned_; // the controls' labels, made here
     std::vector<dom::Node> buttons_;
     std::int16_t tabSide_ = 1;

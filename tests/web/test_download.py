@@ -5,6 +5,7 @@ release's, given here by the build.
 
   test_download.py contents ZIP SITE SINGLE_FILE LICENSE RELEASE_DATE
   test_download.py from-disk ZIP
+  test_download.py no-test-hooks ZIP SITE SINGLE_FILE TESTS_SITE
 """
 
 import hashlib
@@ -142,9 +143,28 @@ def from_disk(archive):
         shutil.rmtree(unpacked, ignore_errors=True)
 
 
+def no_test_hooks(archive, site, single, tests_site, name=b'nubotest'):
+    """The events by which the tests make the game fail are in no file a
+    player gets: not the folder, the single file or the ZIP's entries; the
+    tests' own folder holds them, so the search is one that finds them."""
+    with open(single, 'rb') as f:
+        shipped = {'the single file': f.read()}
+    shipped.update(('the folder\'s ' + path, data) for path, data in tree(site).items())
+    with zipfile.ZipFile(archive) as z:
+        shipped.update(('the ZIP\'s ' + info.filename, z.read(info)) for info in z.infolist())
+    found = sorted(where for where, data in shipped.items() if name in data)
+    if found:
+        fail('the test hooks (%s) ship in %s' % (name.decode(), ', '.join(found)))
+    if not any(name in data for data in tree(tests_site).values()):
+        fail('the tests\' folder %s holds no %s either: the search finds nothing' % (tests_site, name.decode()))
+    print('test_download: %d shipped files hold no %s; the tests\' folder does' % (len(shipped), name.decode()))
+
+
 if __name__ == '__main__':
     if len(sys.argv) == 7 and sys.argv[1] == 'contents':
         contents(*sys.argv[2:])
+    elif len(sys.argv) == 6 and sys.argv[1] == 'no-test-hooks':
+        no_test_hooks(*sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == 'from-disk':
         from_disk(sys.argv[2])
     else:

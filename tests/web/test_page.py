@@ -1,13 +1,18 @@
 #!/usr/bin/python3
-"""The page in Debian's chromium, headless, driven as a player drives it:
+"""The page in a browser engine (engines.py), driven as a player drives it:
 the mouse, the keyboard and fingers through the browser's own input, the
 screen through its screenshots, screen readers through its accessibility
 tree. Expected places, colours and texts are the design's, written here.
 
-  test_page.py SITE SINGLE_FILE TEST   runs one test (a method of Page)
+  test_page.py ENGINE SITE SINGLE_FILE TEST   runs one test (a method of Page)
+                                              in chromium, firefox or webkit
+
+A test skips, saying why, where the engine is missing; where the engine
+cannot give one part of a test, the rest runs and the test then skips,
+naming that part.
 """
 
-import base64
+import contextlib
 import functools
 import http.server
 import os
@@ -22,6 +27,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import engines  # noqa: E402
 import model  # noqa: E402
 
 SKIP = 77
@@ -31,17 +37,6 @@ def skip(reason):
     print('skipped: ' + reason)
     sys.exit(SKIP)
 
-
-CHROMIUM = shutil.which('chromium') or '/usr/bin/chromium'
-CHROMEDRIVER = shutil.which('chromedriver') or '/usr/bin/chromedriver'
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-except ImportError:
-    skip('Selenium for Python is missing (Debian package python3-selenium)')
-for program, package in ((CHROMIUM, 'chromium'), (CHROMEDRIVER, 'chromium-driver')):
-    if not os.access(program, os.X_OK):
-        skip('%s is missing (Debian package %s)' % (program, package))
 
 WHITE, BLACK, BLUE = (255, 255, 255), (0, 0, 0), (0, 0, 255)
 RED_RGB, GREEN_RGB = (255, 0, 0), (0, 192, 0)
@@ -130,49 +125,48 @@ class Server:
 
 
 class Page(unittest.TestCase):
+    engine_class = None
     site = None
     single = None
 
     def setUp(self):
         self.server = Server(self.site)
-        self.profile = tempfile.mkdtemp(prefix='nubo-chromium-')
+        self.profile = tempfile.mkdtemp(prefix='nubo-%s-' % self.engine_class.__name__.lower())
         self.browser = None
+        self.lacking = []
 
     def tearDown(self):
-        if self.browser:
-            self.browser.quit()
+        self.close()
         self.server.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
 
     # The browser.
-    def open(self, path='', width=800, height=600, ratio=1, mobile=False, url=None, arguments=(), wait=True,
-             before=None):
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
-                         '--disable-extensions', '--user-data-dir=' + self.profile, '--window-size=900,700',
-                         '--lang=en-GB', '--hide-scrollbars') + tuple(arguments):
-            options.add_argument(argument)
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    def open(self, path='', width=800, height=600, ratio=1, mobile=False, url=None, wait=True, before=None):
+        self.browser = self.engine_class(self.profile)
         try:
-            self.browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-        except Exception as error:  # a browser that cannot start here at all
-            skip('chromium does not start headless here: %s' % str(error).splitlines()[0])
-        self.cdp('Emulation.setDeviceMetricsOverride',
-                 {'width': width, 'height': height, 'deviceScaleFactor': ratio, 'mobile': mobile})
-        if mobile:
-            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
-        if before:  # a script that runs before each page's own
-            self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': before})
+            self.browser.start(width, height, ratio, mobile, before)
+        except engines.Missing as missing:
+            skip(str(missing))
         self.browser.get(url or self.server.url(path))
         if wait:
             self.wait_for_window()
 
-    def cdp(self, command, parameters=None):
-        return self.browser.execute_cdp_cmd(command, parameters or {})
+    def close(self):
+        """The browser ended, its profile gone: the next open starts afresh."""
+        if self.browser:
+            self.browser.quit()
+            self.browser = None
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    @contextlib.contextmanager
+    def part(self):
+        """A part of a test that an engine may be unable to run: the rest runs."""
+        try:
+            yield
+        except engines.Unsupported as reason:
+            self.lacking.append(str(reason))
 
     def js(self, script, *args):
-        return self.browser.execute_script(script, *args)
+        return self.browser.js(script, *args)
 
     def wait_until(self, condition, what, seconds=15):
         deadline = time.monotonic() + seconds
@@ -201,41 +195,19 @@ class Page(unittest.TestCase):
     # Input, as the browser receives it from the system. origin: where the
     # window is, where the caller knows it has not moved since.
     def click(self, point, button='left', origin=None):
-        x, y = self.at(point, origin)
-        for kind in ('mousePressed', 'mouseReleased'):
-            self.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': x, 'y': y, 'button': button,
-                                                  'buttons': 1 if kind == 'mousePressed' else 0, 'clickCount': 1})
+        self.browser.mouse([self.at(point, origin)], button)
 
     def press_move_release(self, start, end):
-        x, y = self.at(start)
-        self.cdp('Input.dispatchMouseEvent', {'type': 'mousePressed', 'x': x, 'y': y, 'button': 'left',
-                                              'buttons': 1, 'clickCount': 1})
-        x, y = self.at(end)
-        self.cdp('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': x, 'y': y, 'button': 'left', 'buttons': 1})
-        self.cdp('Input.dispatchMouseEvent', {'type': 'mouseReleased', 'x': x, 'y': y, 'button': 'left',
-                                              'buttons': 0, 'clickCount': 1})
+        self.browser.mouse([self.at(start), self.at(end)])
 
     def touch(self, *strokes):
         """Fingers down at the first point of each stroke, moved along it, lifted."""
-        def points(i):
-            return [dict(zip(('x', 'y'), self.at(s[min(i, len(s) - 1)])), id=n) for n, s in enumerate(strokes)]
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': points(0)})
-        for i in range(1, max(len(s) for s in strokes)):
-            self.cdp('Input.dispatchTouchEvent', {'type': 'touchMove', 'touchPoints': points(i)})
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        window = self.origin()
+        self.browser.touch([[self.at(p, window) for p in stroke] for stroke in strokes])
         time.sleep(0.05)
 
     def key(self, key, code, ctrl=False, alt=False, shift=False, repeat=False, text=None):
-        modifiers = (2 if ctrl else 0) | (1 if alt else 0) | (8 if shift else 0)
-        virtual = ord(key.upper()) if len(key) == 1 else {'Enter': 13, 'Escape': 27, 'Tab': 9, ' ': 32,
-                  'ArrowDown': 40, 'ArrowUp': 38, 'ArrowLeft': 37, 'ArrowRight': 39, 'F10': 121}.get(key, 0)
-        down = {'type': 'rawKeyDown' if text is None else 'keyDown', 'key': key, 'code': code,
-                'modifiers': modifiers, 'windowsVirtualKeyCode': virtual, 'autoRepeat': repeat}
-        if text is not None:
-            down['text'] = text
-        self.cdp('Input.dispatchKeyEvent', down)
-        self.cdp('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': key, 'code': code, 'modifiers': modifiers,
-                                            'windowsVirtualKeyCode': virtual})
+        self.browser.key(key, code, ctrl, alt, shift, repeat, text)
 
     # What the page shows.
     def state(self):
@@ -274,8 +246,7 @@ class Page(unittest.TestCase):
             self.assertEqual(shown['winner'], '', where)
 
     def screenshot(self):
-        data = base64.b64decode(self.cdp('Page.captureScreenshot', {'format': 'png'})['data'])
-        return png_pixels(data)
+        return png_pixels(self.browser.screenshot())
 
     def box(self):
         return self.js("""
@@ -302,19 +273,17 @@ class Page(unittest.TestCase):
             return null;""", caption)
 
     def click_page(self, point):
-        for kind in ('mousePressed', 'mouseReleased'):
-            self.cdp('Input.dispatchMouseEvent', {'type': kind, 'x': point[0], 'y': point[1], 'button': 'left',
-                                                  'buttons': 1 if kind == 'mousePressed' else 0, 'clickCount': 1})
+        self.browser.mouse([point])
 
     def console_errors(self):
-        return [e['message'] for e in self.browser.get_log('browser') if e['level'] == 'SEVERE']
+        return self.browser.console_errors()
 
     # The tests.
     def test_the_page_stands_as_designed_to_the_pixel(self):
         for width, height, ratio, mobile in ((800, 600, 1, False), (800, 600, 2, False), (360, 640, 2, True)):
             with self.subTest(width=width, height=height, ratio=ratio):
                 self.open(width=width, height=height, ratio=ratio, mobile=mobile)
-                self.assertEqual(self.browser.title, "Quarro's Nubo")  # the browser drops the leading blank
+                self.assertEqual(self.browser.title(), "Quarro's Nubo")  # the browser drops the leading blank
                 x, y, scale = self.origin()
                 window = self.js("const r = document.getElementById('frmNubo').getBoundingClientRect();"
                                  "return [r.left, r.top, r.width, r.height, document.documentElement.scrollWidth]")
@@ -335,7 +304,7 @@ class Page(unittest.TestCase):
                                     "return [r.left, r.top, r.width, r.height]", name)
                     expected = [x + rect[0] * scale, y + rect[1] * scale, rect[2] * scale, rect[3] * scale]
                     for a, b in zip(shown, expected):
-                        self.assertAlmostEqual(a, b, delta=0.01, msg=name)
+                        self.assertAlmostEqual(a, b, delta=self.browser.layout_unit, msg=name)
                 w, h, rows = self.screenshot()
                 self.assertEqual((w, h), (width * ratio, height * ratio))
 
@@ -358,9 +327,7 @@ class Page(unittest.TestCase):
                         self.assertEqual([row[int((x + 52) * 2) + i] for i in (-1, 0, 1, 2)],
                                          [WHITE, BLACK, BLACK, WHITE])
                     self.assertEqual(pixel(60, 100), BLACK)  # the turn's black ground
-                self.browser.quit()
-                self.browser = None
-                shutil.rmtree(self.profile, ignore_errors=True)
+                self.close()
 
     def test_whole_games_by_mouse_match_the_model_after_every_move(self):
         self.open()
@@ -381,7 +348,6 @@ class Page(unittest.TestCase):
         self.open()
         m = model.Model()
         self.press_move_release(model.centre(model.side(1)), model.centre(model.side(2)))
-        self.click(model.centre(model.side(1)), button='right')
         self.click(model.centre(model.square(1)))  # no side there
         self.click((model.side(1)[0] - 1, model.side(1)[1] + 4))  # a pixel left of side 1
         self.assert_matches(m, self.state(), 'no click')
@@ -390,6 +356,9 @@ class Page(unittest.TestCase):
             self.click((x + 0.5, y + 0.5) if s == 1 else (x + w - 0.5, y + h - 0.5))
             m.play(s)
             self.assert_matches(m, self.state(), 'corner of side %d' % s)
+        # Last, as the browser's own menu that it may open takes the clicks after it.
+        self.click(model.centre(model.side(2)), button='right')
+        self.assert_matches(m, self.state(), 'right click')
 
     def test_screen_readers_hear_each_move_and_read_every_line_and_box(self):
         self.open()
@@ -403,29 +372,29 @@ class Page(unittest.TestCase):
             'RED drew 1,2 to 2,2. GREEN to move.',
             'GREEN drew 2,1 to 2,2 and filled box 1,1. RED 0, GREEN 1. GREEN moves again.'])
         self.assertEqual(self.focused(), 'cmdNewGame')
-        self.cdp('Accessibility.enable')
-        nodes = self.cdp('Accessibility.getFullAXTree')['nodes']
+        with self.part():
+            nodes = self.browser.accessibility_tree()
 
-        def named(role):
-            return [n.get('name', {}).get('value', '') for n in nodes
-                    if n.get('role', {}).get('value') == role and not n.get('ignored')]
-        buttons = named('button')
-        self.assertIn('Line between dots 1, 1 and 1, 2, drawn by RED', buttons)
-        self.assertIn('Line between dots 2, 1 and 2, 2, drawn by GREEN', buttons)
-        self.assertIn('Line between dots 6, 5 and 6, 6, not drawn', buttons)
-        self.assertEqual(len([b for b in buttons if b.startswith('Line between dots')]), 60)
-        self.assertEqual(sorted(b for b in buttons if not b.startswith('Line')), ['Exit', 'New Game'])
-        images = named('image')
-        self.assertIn('Box in row 1, column 1, filled by GREEN', images)
-        self.assertIn('Box in row 5, column 5, open', images)
-        self.assertEqual(len(images), 25)
-        groups = named('group')
-        for name in ('Player Turn: GREEN', 'RED Score: 0', 'GREEN Score: 1'):
-            self.assertIn(name, groups)
-        self.assertEqual(named('menubar'), [''])
-        self.assertEqual(sorted(named('menuitem'))[:2], ['File', 'Help'])
-        status = [n for n in nodes if n.get('role', {}).get('value') == 'status']
-        self.assertEqual(len(status), 1)
+            def named(role):
+                return [n.get('name', {}).get('value', '') for n in nodes
+                        if n.get('role', {}).get('value') == role and not n.get('ignored')]
+            buttons = named('button')
+            self.assertIn('Line between dots 1, 1 and 1, 2, drawn by RED', buttons)
+            self.assertIn('Line between dots 2, 1 and 2, 2, drawn by GREEN', buttons)
+            self.assertIn('Line between dots 6, 5 and 6, 6, not drawn', buttons)
+            self.assertEqual(len([b for b in buttons if b.startswith('Line between dots')]), 60)
+            self.assertEqual(sorted(b for b in buttons if not b.startswith('Line')), ['Exit', 'New Game'])
+            images = named('image')
+            self.assertIn('Box in row 1, column 1, filled by GREEN', images)
+            self.assertIn('Box in row 5, column 5, open', images)
+            self.assertEqual(len(images), 25)
+            groups = named('group')
+            for name in ('Player Turn: GREEN', 'RED Score: 0', 'GREEN Score: 1'):
+                self.assertIn(name, groups)
+            self.assertEqual(named('menubar'), [''])
+            self.assertEqual(sorted(named('menuitem'))[:2], ['File', 'Help'])
+            status = [n for n in nodes if n.get('role', {}).get('value') == 'status']
+            self.assertEqual(len(status), 1)
         # The board is one stop of the keyboard: Tab reaches side 1, arrows move, Enter draws.
         self.key('Tab', 'Tab', shift=True)  # from New Game back to the board's one stop
         self.assertEqual(self.js("return document.activeElement.getAttribute('aria-label')"),
@@ -460,11 +429,12 @@ class Page(unittest.TestCase):
         self.assertEqual(self.box(), {'title': 'Rules of the Game', 'text': RULES, 'buttons': ['OK'],
                                       'focusInside': True})
         # Announced as a modal dialog named by its title.
-        self.cdp('Accessibility.enable')
-        dialogs = [(n.get('name', {}).get('value'), {p['name']: p['value'].get('value') for p in n.get('properties', [])})
-                   for n in self.cdp('Accessibility.getFullAXTree')['nodes']
-                   if n.get('role', {}).get('value') == 'dialog' and not n.get('ignored')]
-        self.assertEqual([(name, props.get('modal')) for name, props in dialogs], [('Rules of the Game', True)])
+        with self.part():
+            dialogs = [(n.get('name', {}).get('value'), {p['name']: p['value'].get('value')
+                                                         for p in n.get('properties', [])})
+                       for n in self.browser.accessibility_tree()
+                       if n.get('role', {}).get('value') == 'dialog' and not n.get('ignored')]
+            self.assertEqual([(name, props.get('modal')) for name, props in dialogs], [('Rules of the Game', True)])
         self.click(model.centre(model.side(2)))  # input to the game is ignored while the box is open
         self.key('n', 'KeyN', ctrl=True)
         # Events that still reach the window's elements under the box, as a
@@ -496,8 +466,11 @@ class Page(unittest.TestCase):
         self.assertEqual(self.box(), {'title': 'About Nubo', 'text': ABOUT, 'buttons': ['OK'], 'focusInside': True})
         self.key('a', 'KeyA', ctrl=True, repeat=True)  # held down: still one box
         self.assertEqual(self.js("return document.querySelectorAll('dialog').length"), 1)
-        self.key('Enter', 'Enter', text='\r')
-        self.assertIsNone(self.box())
+        with self.part():
+            self.key('Enter', 'Enter', text='\r')
+            self.assertIsNone(self.box())
+        if self.box():  # where Enter could not be tried
+            self.key('Escape', 'Escape')
         # The menus from the keyboard: F10, Down opens File on New Game, Enter runs it.
         self.key('F10', 'F10')
         self.assertEqual(self.focused(), 'mnuFile')
@@ -542,20 +515,53 @@ class Page(unittest.TestCase):
         self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
 
     def test_a_run_time_error_shows_its_box_and_ends_the_game(self):
-        self.open()
-        # A click on a side that does not exist, as no player can make one.
-        self.js("document.dispatchEvent(new MouseEvent('nubotestside', {button: 61}))")
-        text = "Run-time error: Control array element 'lblSide(61)' does not exist"
-        self.assertEqual(self.box(), {'title': " Quarro's Nubo", 'text': text, 'buttons': ['OK'],
-                                      'focusInside': True})
-        self.click(model.centre(model.side(1)))  # nothing of the game runs while the box is up
-        errors = self.console_errors()
-        self.assertTrue(any("nubo: run-time error: Control array element 'lblSide(61)' does not exist" in e
-                            for e in errors), errors)
-        self.key('Enter', 'Enter', text='\r')
-        self.assertIsNone(self.box())
-        self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
-        self.assertEqual(self.js("return document.getElementById('ended').textContent"), 'The game has ended.Play again')
+        # Errors no player can cause, made by the tests' build of the page: in
+        # a handler of the form, in one of the page's own handlers outside the
+        # form's, and in a call the browser refuses at the page's boundary.
+        rows = (('nubotestside', 61, "Control array element 'lblSide(61)' does not exist"),
+                ('nubotestthrow', 1, "the page's handler failed"),
+                ('nubotestthrow', 2, 'TypeError: '))
+        for event, button, error in rows:
+            with self.subTest(event=event, button=button):
+                self.close()
+                self.open()
+                self.click(model.centre(model.side(1)))  # a game under way
+                m = model.Model()
+                m.play(1)
+                self.assert_matches(m, self.state(), 'before the error')
+                self.js("document.dispatchEvent(new MouseEvent(arguments[0], {button: arguments[1]}))", event, button)
+                box = self.box()
+                self.assertIsNotNone(box)
+                self.assertTrue(box['text'].startswith('Run-time error: ' + error), box['text'])
+                self.assertEqual({k: box[k] for k in ('title', 'buttons', 'focusInside')},
+                                 {'title': " Quarro's Nubo", 'buttons': ['OK'], 'focusInside': True})
+                errors = self.console_errors()
+                self.assertTrue(any('nubo: run-time error: ' + error in e for e in errors), errors)
+                # Nothing of the game runs while the box is up: not a click, a
+                # key on the board or a menu's access key.
+                window = "return document.getElementById('frmNubo').outerHTML"
+                before = self.js(window)
+                self.click(model.centre(model.side(30)))
+                self.js("document.elementFromPoint(arguments[0], arguments[1]).dispatchEvent("
+                        "new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}))",
+                        *self.at(model.centre(model.side(2))))
+                with self.part():
+                    self.key('f', 'KeyF', alt=True)
+                self.assertEqual(self.js(window), before)
+                self.assertEqual(self.box()['text'], box['text'])
+                with self.part():
+                    self.key('Enter', 'Enter', text='\r')
+                    self.assertIsNone(self.box())
+                if self.box():  # where Enter could not be tried
+                    self.key('Escape', 'Escape')
+                self.assertIsNone(self.box())
+                self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
+                self.assertEqual(self.js("return document.getElementById('ended').textContent"),
+                                 'The game has ended.Play again')
+                # Once it has ended, the page's hooks move nothing either.
+                self.js("document.dispatchEvent(new MouseEvent('nubotestside', {button: 30}))")
+                self.assertIsNone(self.box())
+                self.assertFalse(self.js("return !!document.getElementById('frmNubo')"))
 
     def test_a_tap_draws_the_nearest_side_and_an_unclear_tap_a_drag_or_a_pinch_nothing(self):
         self.open(width=360, height=640, ratio=2, mobile=True)
@@ -576,16 +582,13 @@ class Page(unittest.TestCase):
         self.assert_matches(m, self.state(), 'tap right of the board')
         # The menus by touch: a tap on File opens it, a tap on Help's item opens its box.
         for caption in ('Help', 'About Nubo...'):
-            point = self.menu_point(caption)
-            self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': point[0], 'y': point[1]}]})
-            self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+            self.browser.touch([[self.menu_point(caption)]])
             time.sleep(0.1)
         self.assertEqual(self.box()['title'], 'About Nubo')
         self.touch([(200, 112)])  # a tap on the board while the box is open draws nothing
         ok = self.js("const r = document.querySelector('dialog[open] button').getBoundingClientRect();"
                      "return [r.left + r.width / 2, r.top + r.height / 2]")
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': ok[0], 'y': ok[1]}]})
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        self.browser.touch([[ok]])
         self.wait_until(lambda: self.box() is None, 'the box to close on a tap on OK')
         self.assert_matches(m, self.state(), 'after the box, by touch')
         self.assertEqual(self.js("return getComputedStyle(document.getElementById('frmNubo')).userSelect"), 'none')
@@ -601,10 +604,7 @@ class Page(unittest.TestCase):
         self.wait_until(lambda: self.js("return !!navigator.serviceWorker.controller"), 'the worker to control')
         self.server.stop()
         self.server = Server(tempfile.mkdtemp(prefix='nubo-nothing-'))  # for tearDown; serves nothing
-        self.cdp('Network.enable')
-        self.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
-        self.cdp('Network.emulateNetworkConditions', {'offline': True, 'latency': 0, 'downloadThroughput': -1,
-                                                      'uploadThroughput': -1})
+        self.browser.offline()
         self.browser.refresh()
         self.wait_for_window()
         m = model.Model()
@@ -612,9 +612,7 @@ class Page(unittest.TestCase):
         self.click(model.centre(model.side(1)))
         self.assert_matches(m, self.state(), 'offline')
         self.assertTrue(self.js("return document.fonts.check('bold 20px \"Nubo Sans\"')"))
-        self.browser.quit()
-        self.browser = None
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.close()
         self.open(url='file://' + os.path.abspath(self.single))
         self.click(model.centre(model.side(60)))
         m = model.Model()
@@ -638,12 +636,12 @@ class Page(unittest.TestCase):
         self.assert_matches(m, self.state(), 'after %d clicks' % len(points))
         # The viewport changing in the middle of a game: re-centred, nothing lost.
         for width, height in ((500, 300), (300, 500), (800, 600)):
-            self.cdp('Emulation.setDeviceMetricsOverride',
-                     {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
-            time.sleep(0.1)
-            x, y, scale = self.origin()
-            self.assertAlmostEqual(scale, min(1, width / 418, height / 366), places=3)
-            self.assert_matches(m, self.state(), 'at %dx%d' % (width, height))
+            with self.part():
+                self.browser.viewport(width, height)
+                time.sleep(0.1)
+                x, y, scale = self.origin()
+                self.assertAlmostEqual(scale, min(1, width / 418, height / 366), places=3)
+                self.assert_matches(m, self.state(), 'at %dx%d' % (width, height))
         # A box open when New Game's shortcut comes: ignored.
         self.key('r', 'KeyR', ctrl=True)
         self.key('n', 'KeyN', ctrl=True)
@@ -652,10 +650,9 @@ class Page(unittest.TestCase):
         self.key('Escape', 'Escape')
         self.assert_matches(m, self.state(), 'after New Game with the box open')
         # The page frozen, as a hidden tab is, and woken again.
-        self.cdp('Page.setWebLifecycleState', {'state': 'frozen'})
-        time.sleep(0.2)
-        self.cdp('Page.setWebLifecycleState', {'state': 'active'})
-        self.assert_matches(m, self.state(), 'frozen and woken')
+        with self.part():
+            self.browser.freeze_and_wake()
+            self.assert_matches(m, self.state(), 'frozen and woken')
         free = [s for s in range(1, 61) if not m.side[s]]
         if free and not m.over():
             m.play(free[0])
@@ -665,10 +662,9 @@ class Page(unittest.TestCase):
 
     def test_two_tabs_play_two_games_without_service_workers_too_and_without_webassembly_a_message(self):
         self.open()
-        first = self.browser.current_window_handle
+        first = self.browser.tab()
         self.click(model.centre(model.side(1)))
-        self.browser.switch_to.new_window('tab')
-        self.browser.get(self.server.url())
+        self.browser.new_tab(self.server.url())
         self.wait_for_window()
         self.click(model.centre(model.side(60)))
         self.click(model.centre(model.side(59)))
@@ -676,32 +672,30 @@ class Page(unittest.TestCase):
         two.play(60)
         two.play(59)
         self.assert_matches(two, self.state(), 'the second tab')
-        self.browser.switch_to.window(first)
+        self.browser.switch_to(first)
         one = model.Model()
         one.play(1)
         self.assert_matches(one, self.state(), 'the first tab')
-        self.browser.quit()
-        self.browser = None
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.close()
         # Where service workers and storage are refused, as in some private
         # windows, the game plays all the same.
-        self.open(before="Object.defineProperty(navigator, 'serviceWorker', {get() { throw new Error('refused'); }});"
-                         "Object.defineProperty(window, 'caches', {get() { throw new Error('refused'); }});"
-                         "Object.defineProperty(window, 'localStorage', {get() { throw new Error('refused'); }});")
-        self.click(model.centre(model.side(2)))
-        alone = model.Model()
-        alone.play(2)
-        self.assert_matches(alone, self.state(), 'without service workers')
-        self.browser.quit()
-        self.browser = None
-        shutil.rmtree(self.profile, ignore_errors=True)
+        with self.part():
+            self.open(before="Object.defineProperty(navigator, 'serviceWorker', {get() { throw new Error('refused'); }});"
+                             "Object.defineProperty(window, 'caches', {get() { throw new Error('refused'); }});"
+                             "Object.defineProperty(window, 'localStorage', {get() { throw new Error('refused'); }});")
+            self.click(model.centre(model.side(2)))
+            alone = model.Model()
+            alone.play(2)
+            self.assert_matches(alone, self.state(), 'without service workers')
+        self.close()
         # As a browser without it: the page's scripts find no WebAssembly.
-        self.open(before='delete globalThis.WebAssembly', wait=False)
-        self.wait_until(lambda: self.js("const p = document.getElementById('nowasm'); return p && !p.hidden"),
-                        'the message for a browser without WebAssembly')
-        self.assertEqual(self.js("return document.getElementById('nowasm').textContent"),
-                         "Quarro's Nubo needs a browser that runs WebAssembly.")
-        self.assertEqual(self.js("return document.querySelectorAll('#frmNubo').length"), 0)
+        with self.part():
+            self.open(before='delete globalThis.WebAssembly', wait=False)
+            self.wait_until(lambda: self.js("const p = document.getElementById('nowasm'); return p && !p.hidden"),
+                            'the message for a browser without WebAssembly')
+            self.assertEqual(self.js("return document.getElementById('nowasm').textContent"),
+                             "Quarro's Nubo needs a browser that runs WebAssembly.")
+            self.assertEqual(self.js("return document.querySelectorAll('#frmNubo').length"), 0)
 
 
     # Fingers, the window's size and audits.
@@ -884,7 +878,12 @@ class Page(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    Page.site, Page.single = sys.argv[1], sys.argv[2]
-    suite = unittest.TestSuite([Page(sys.argv[3])])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    engine, Page.site, Page.single, method = sys.argv[1:5]
+    Page.engine_class = engines.ENGINES[engine]
+    test = Page(method)
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite([test]))
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.skipped or test.lacking:
+        skip('in %s, %s' % (Page.engine_class.name, '; '.join([reason for _, reason in result.skipped] + test.lacking)
+                            + ('; the rest of the test passed' if test.lacking else '')))
