@@ -556,15 +556,24 @@ class WebKit(Engine):
     def viewport(self, width, height, ratio=1):
         if ratio != self.ratio:
             raise Unsupported('WebKitGTK takes its device pixel ratio once, at start')
-        # The window's size less MiniBrowser's own bar and frame is the viewport.
+        # The window's size less MiniBrowser's own bar and frame is the viewport;
+        # the X server, GTK and the page take it in turn, in their own time.
         self.browser.set_window_rect(0, 0, width, height)
-        for _ in range(3):
-            inner = self.browser.execute_script('return [innerWidth, innerHeight]')
+        deadline, asked = time.monotonic() + 10, (width, height)
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            inner = self.browser.execute_script(
+                'return new Promise(done => requestAnimationFrame(() => requestAnimationFrame('
+                '() => done([innerWidth, innerHeight]))))')
             if inner == [width, height]:
                 return
             outer = self.browser.get_window_rect()
-            self.browser.set_window_rect(0, 0, outer['width'] + width - inner[0], outer['height'] + height - inner[1])
-            time.sleep(0.05)
+            wanted = (outer['width'] + width - inner[0], outer['height'] + height - inner[1])
+            if wanted != asked and (outer['width'], outer['height']) == asked:
+                self.browser.set_window_rect(0, 0, *wanted)
+                asked = wanted
+            elif (outer['width'], outer['height']) != asked and time.monotonic() > deadline - 8:
+                break  # the window stays larger than asked: it will be no smaller
         raise Unsupported("MiniBrowser's window gives a viewport of %d x %d, not %d x %d (its tool bar sets its "
                           "narrowest)" % (inner[0], inner[1], width, height))
 
