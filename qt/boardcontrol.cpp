@@ -63,7 +63,7 @@ std::int16_t BoardControl::sideAt(QPoint point) const
 void BoardControl::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        pressedSide_ = sideAt(event->position().toPoint());
+        clicks_.press(sideAt(event->position().toPoint()));
     event->accept();
 }
 
@@ -73,10 +73,7 @@ void BoardControl::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    // A click is a press and a release of the left button on one side.
-    const std::int16_t pressed = pressedSide_;
-    pressedSide_ = 0;
     event->accept();
-    if (pressed && pressed == sideAt(event->position().toPoint()))
-        emit sides_[static_cast<std::size_t>(pressed - 1)]->clicked();
+    if (const std::int16_t side = clicks_.release(sideAt(event->position().toPoint())))
+        emit sides_[static_cast<std::size_t>(side - 1)]->clicked();
 }

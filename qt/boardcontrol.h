@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/input.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -37,5 +39,5 @@ private:
     std::vector<ShapeControl *> dots_;
     std::vector<LabelControl *> squares_;
     std::vector<LabelControl *> sides_;
-    std::int16_t pressedSide_ = 0;
+    input::ClickRule clicks_;
 };
