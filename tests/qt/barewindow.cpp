@@ -4,9 +4,10 @@
 // dialog of that title over the window, as the game's boxes open.
 //
 // On standard output it says "focused" once the window the keys are meant
-// for has the keyboard focus, "released" at each release of M or F, and
-// "sized" whenever that window has the size its state gives it; a line on
-// standard input ends it, with "alive" once it has stood a second more.
+// for has the keyboard focus and "released" at each release of M or F. At
+// each line on standard input it says "settled" once that window has the
+// size its state gives it and the compositor has shown two frames drawn
+// since, so that the compositor has taken that state; "end" ends it.
 
 #include <QApplication>
 #include <QDialog>
@@ -35,6 +36,7 @@ void say(const char *line)
 struct Watch : QObject {
     QWidget *target = nullptr;
     QSize own;
+    int frames = -1; // frames still to come before "settled"; -1 while none is asked for
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
@@ -42,15 +44,22 @@ struct Watch : QObject {
             if (key == Qt::Key_M || key == Qt::Key_F)
                 say("released");
         }
-        if (object == target && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
-            QTimer::singleShot(0, this, &Watch::report);
+        if (event->type() == QEvent::UpdateRequest && frames > 0 && (object == target || object == target->windowHandle())) {
+            if (--frames == 0) {
+                frames = -1;
+                say("settled");
+            } else {
+                QTimer::singleShot(0, target, qOverload<>(&QWidget::update));
+            }
+        }
         return false;
     }
-    void report()
+    // The whole screen when maximised or full screen (the test's compositor
+    // has no panel), else its own size.
+    bool sized() const
     {
         const bool whole = target->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-        if (whole ? target->frameGeometry().size() == target->screen()->geometry().size() : target->size() == own)
-            say("sized");
+        return whole ? target->frameGeometry().size() == target->screen()->geometry().size() : target->size() == own;
     }
 };
 
@@ -95,12 +104,20 @@ int main(int argc, char *argv[])
     });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QTimer sizing;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        input.setEnabled(false);
-        QTimer::singleShot(1000, [&] {
-            say("alive");
+        char line[16] = {};
+        if (::read(STDIN_FILENO, line, sizeof line - 1) <= 0 || line[0] == 'e')
             app.quit();
-        });
+        else
+            sizing.start(20);
+    });
+    QObject::connect(&sizing, &QTimer::timeout, [&] {
+        if (!watch.sized())
+            return;
+        sizing.stop();
+        watch.frames = 2;
+        watch.target->update();
     });
     return app.exec();
 }

@@ -187,7 +187,8 @@ QString pressQuickly(QWidget &window, const QString &keys)
 // geometry left out, as it differs between programs; empty where none.
 QString protocolError(const QByteArray &output)
 {
-    static const QRegularExpression error(QStringLiteral(R"(\w+@\d+: error \d+: ([^\n]+))"));
+    // libwayland 1.21 (Debian 12) names the object "xdg_wm_base@3", 1.23 "xdg_wm_base#3".
+    static const QRegularExpression error(QStringLiteral(R"(\w+[@#]\d+: error \d+: ([^\n]+))"));
     static const QRegularExpression geometry(QStringLiteral(R"(^(xdg_surface geometry) \(\d+ x \d+\))"));
     const QRegularExpressionMatch match = error.match(QString::fromLocal8Bit(output));
     return match.hasMatch() ? match.captured(1).trimmed().replace(geometry, QStringLiteral("\\1 of the window"))
@@ -221,65 +222,67 @@ RowApart playRowApart(const char *function, const char *row)
     return apart;
 }
 
-// Plays the keys as pressQuickly does on a stock Qt window with the same
-// menus (for a box, on a stock dialog over it) in the same compositor. From
-// key `late` on, two keys go in while its program is stopped, which answers
-// them late, as a program under load does; with -1 it answers at once. The
-// protocol error that ended it, empty where it lived, or in `failed` why
-// the keys could not be played.
+// Plays the keys on a stock Qt window with the same menus (for a box, on a
+// stock dialog over it) in the same compositor, each once that window has
+// settled in the state the last key gave it, so that the compositor decides
+// from that state; but keys `late` and `late + 1` go in together while its
+// program is stopped, which answers them late, as a program under load
+// does, so that the compositor decides the second from the state before the
+// first (-1: none). The protocol error that ended it, empty where it lived,
+// with in `failed` why the keys could not be played.
 QString playOnBareWindow(const QString &window, const QString &keys, int late, QString &failed)
 {
     QProcess bare;
     bare.start(QStringLiteral(NUBO_BARE_WINDOW), window == u"game" ? QStringList() : QStringList{window});
-    int released = 0, sized = 0;
+    int released = 0, settled = 0;
     bool focused = false;
     // Only while it runs: a pid of 0 would signal this whole process group.
-    const auto signal = [&](int number) {
+    const auto send = [&](int signal) {
         if (bare.state() == QProcess::Running && bare.processId() > 0)
-            ::kill(pid_t(bare.processId()), number);
+            ::kill(pid_t(bare.processId()), signal);
     };
-    const auto read = [&] {
+    // Takes in what it said; whether it has ended.
+    const auto ended = [&] {
         while (bare.canReadLine()) {
             const QByteArray line = bare.readLine().trimmed();
             focused = focused || line == "focused";
             released += line == "released";
-            sized += line == "sized";
+            settled += line == "settled";
         }
         return bare.state() == QProcess::NotRunning;
     };
-    const auto ended = [&](const char *what) {
-        failed = QStringLiteral("the stock window ended %1").arg(QLatin1String(what));
-        return true;
-    };
-    const auto play = [&] {
-        if (!QTest::qWaitFor([&] { return read() || focused; }, 20000) || !focused)
-            return bare.state() == QProcess::NotRunning ? ended("before it had the keyboard focus")
-                                                         : (failed = QStringLiteral("the stock window never had the keyboard focus"), true);
+    const auto endedSo = [&] { return QStringLiteral("the stock window ended with status %1").arg(bare.exitCode()); };
+    const auto play = [&]() -> QString {
+        if (!QTest::qWaitFor([&] { return ended() || focused; }, 20000) || !focused)
+            return QStringLiteral("the stock window never had the keyboard focus");
         for (int i = 0; i < keys.size(); ++i) {
             if (i == late)
-                signal(SIGSTOP);
-            failed = pressWestonKey(keys[i]);
-            if (i == late + 1 || (i == late && i + 1 == keys.size()))
-                signal(SIGCONT);
-            if (!failed.isEmpty())
-                return true;
+                send(SIGSTOP);
+            const QString pressed = pressWestonKey(keys[i]);
+            if (i == late + 1)
+                send(SIGCONT);
+            if (!pressed.isEmpty())
+                return pressed;
             if (i == late)
                 continue;
-            if (!QTest::qWaitFor([&] { return read() || released > i; }, 10000) || released <= i)
-                return bare.state() == QProcess::NotRunning
-                    ? false
-                    : (failed = QStringLiteral("the compositor never passed on the release of %1").arg(keys[i]), true);
+            if (!QTest::qWaitFor([&] { return ended() || released > i; }, 10000))
+                return QStringLiteral("the compositor never passed on the release of %1").arg(keys[i]);
+            const int before = settled;
+            bare.write("settle\n");
+            if (!QTest::qWaitFor([&] { return ended() || settled > before; }, 15000))
+                return QStringLiteral("the stock window never settled after key %1").arg(i + 1);
+            if (ended())
+                return endedSo();
         }
-        // Once it has drawn at the size of its last state, it stands a second more.
-        const int before = sized;
-        if (!QTest::qWaitFor([&] { return read() || sized > before; }, 10000) && bare.state() == QProcess::NotRunning)
-            return false;
         bare.write("end\n");
-        return false;
+        return {};
     };
-    play();
-    if (bare.state() != QProcess::NotRunning && !bare.waitForFinished(10000)) {
-        signal(SIGCONT);
+    failed = play();
+    if (!failed.isEmpty()) {
+        send(SIGCONT);
+        bare.kill();
+    }
+    if (!bare.waitForFinished(10000)) {
         bare.kill();
         bare.waitForFinished(10000);
     }
