@@ -293,14 +293,14 @@ QString playOnBareWindow(const QString &window, const QString &keys, int late, Q
 }
 
 // How a stock Qt window ends with the same protocol error on the same keys:
-// answering at once, or late on some two keys in a row. Empty where it
+// taking each key once settled, or two keys in a row late. Empty where it
 // lived through each; `tried` says what each try did.
 QString bareWindowEndsAlike(const QString &window, const QString &keys, const QString &error, QString &tried)
 {
     for (int late = -1; late + 1 < keys.size(); ++late) {
         QString failed;
         const QString bareError = playOnBareWindow(window, keys, late, failed);
-        const QString how = late < 0 ? QStringLiteral("answering at once")
+        const QString how = late < 0 ? QStringLiteral("taking each key once settled")
                                      : QStringLiteral("answering keys %1 and %2 late").arg(late + 1).arg(late + 2);
         tried += QStringLiteral("\n  %1: %2").arg(how, !bareError.isEmpty() ? bareError : !failed.isEmpty() ? failed : QStringLiteral("lived"));
         if (bareError == error)
