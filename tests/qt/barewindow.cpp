@@ -5,9 +5,11 @@
 //
 // On standard output it says "focused" once the window the keys are meant
 // for has the keyboard focus and "released" at each release of M or F. At
-// each line on standard input it says "settled" once that window has the
-// size its state gives it and the compositor has shown two frames drawn
-// since, so that the compositor has taken that state; "end" ends it.
+// each line on standard input it says "settled" once the compositor has
+// shown two frames drawn since (so that what it sent before, a new state
+// too, has come), the window has the size its state gives it, and the
+// compositor has shown two frames drawn since (so that it has taken that
+// state); "end" ends it.
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +25,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +39,8 @@ void say(const char *line)
 struct Watch : QObject {
     QWidget *target = nullptr;
     QSize own;
-    int frames = -1; // frames still to come before "settled"; -1 while none is asked for
+    int frames = 0; // frames still to come before the next step of settling
+    std::function<void()> framesShown;
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
@@ -45,12 +49,10 @@ struct Watch : QObject {
                 say("released");
         }
         if (event->type() == QEvent::UpdateRequest && frames > 0 && (object == target || object == target->windowHandle())) {
-            if (--frames == 0) {
-                frames = -1;
-                say("settled");
-            } else {
+            if (--frames == 0)
+                QTimer::singleShot(0, this, [this] { framesShown(); });
+            else
                 QTimer::singleShot(0, target, qOverload<>(&QWidget::update));
-            }
         }
         return false;
     }
@@ -103,6 +105,11 @@ int main(int argc, char *argv[])
         }
     });
 
+    const auto twoFrames = [&](std::function<void()> then) {
+        watch.framesShown = std::move(then);
+        watch.frames = 2;
+        watch.target->update();
+    };
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QTimer sizing;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -110,14 +117,13 @@ int main(int argc, char *argv[])
         if (::read(STDIN_FILENO, line, sizeof line - 1) <= 0 || line[0] == 'e')
             app.quit();
         else
-            sizing.start(20);
+            twoFrames([&] { sizing.start(20); });
     });
     QObject::connect(&sizing, &QTimer::timeout, [&] {
         if (!watch.sized())
             return;
         sizing.stop();
-        watch.frames = 2;
-        watch.target->update();
+        twoFrames([] { say("settled"); });
     });
     return app.exec();
 }

@@ -225,12 +225,12 @@ RowApart playRowApart(const char *function, const char *row)
 // Plays the keys on a stock Qt window with the same menus (for a box, on a
 // stock dialog over it) in the same compositor, each once that window has
 // settled in the state the last key gave it, so that the compositor decides
-// from that state; but keys `late` and `late + 1` go in together while its
-// program is stopped, which answers them late, as a program under load
-// does, so that the compositor decides the second from the state before the
-// first (-1: none). The protocol error that ended it, empty where it lived,
-// with in `failed` why the keys could not be played.
-QString playOnBareWindow(const QString &window, const QString &keys, int late, QString &failed)
+// from that state; but the `count` keys from key `late` on (counted from 0)
+// go in together while its program is stopped, which answers them late, as
+// a program under load does, so that the compositor decides each of them
+// from the state before the first. The protocol error that ended it, empty
+// where it lived, with in `failed` why the keys could not be played.
+QString playOnBareWindow(const QString &window, const QString &keys, int late, int count, QString &failed)
 {
     QProcess bare;
     bare.start(QStringLiteral(NUBO_BARE_WINDOW), window == u"game" ? QStringList() : QStringList{window});
@@ -259,11 +259,11 @@ QString playOnBareWindow(const QString &window, const QString &keys, int late, Q
             if (i == late)
                 send(SIGSTOP);
             const QString pressed = pressWestonKey(keys[i]);
-            if (i == late + 1)
+            if (i == late + count - 1)
                 send(SIGCONT);
             if (!pressed.isEmpty())
                 return pressed;
-            if (i == late)
+            if (i >= late && i < late + count - 1)
                 continue;
             if (!QTest::qWaitFor([&] { return ended() || released > i; }, 10000))
                 return QStringLiteral("the compositor never passed on the release of %1").arg(keys[i]);
@@ -293,20 +293,23 @@ QString playOnBareWindow(const QString &window, const QString &keys, int late, Q
 }
 
 // How a stock Qt window ends with the same protocol error on the same keys:
-// taking each key once settled, or two keys in a row late. Empty where it
-// lived through each; `tried` says what each try did.
+// taking each key once settled, or two or three keys in a row late. Empty
+// where it lived through each; `tried` says what each try did.
 QString bareWindowEndsAlike(const QString &window, const QString &keys, const QString &error, QString &tried)
 {
-    for (int late = -1; late + 1 < keys.size(); ++late) {
+    const auto attempt = [&](int late, int count) {
         QString failed;
-        const QString bareError = playOnBareWindow(window, keys, late, failed);
-        const QString how = late < 0 ? QStringLiteral("taking each key once settled")
-                                     : QStringLiteral("answering keys %1 and %2 late").arg(late + 1).arg(late + 2);
+        const QString bareError = playOnBareWindow(window, keys, late, count, failed);
+        const QString how = count == 0 ? QStringLiteral("taking each key once settled")
+                                       : QStringLiteral("answering keys %1 to %2 late").arg(late + 1).arg(late + count);
         tried += QStringLiteral("\n  %1: %2").arg(how, !bareError.isEmpty() ? bareError : !failed.isEmpty() ? failed : QStringLiteral("lived"));
-        if (bareError == error)
-            return how;
-    }
-    return {};
+        return bareError == error ? how : QString();
+    };
+    QString how = attempt(-1, 0);
+    for (int count = 2; count <= 3 && how.isEmpty(); ++count)
+        for (int late = 0; late + count <= keys.size() && how.isEmpty(); ++late)
+            how = attempt(late, count);
+    return how;
 }
 
 // Weston 10 configures a window maximised or full screen at 0 x 0 when it
