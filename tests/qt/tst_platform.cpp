@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,16 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace nubotest;
 
@@ -101,9 +112,23 @@ bool sizedAsConfigured(const QWidget &window, QSize own)
     return window.size() == own;
 }
 
-// Presses weston's own key bindings on the focused window in quick
-// succession, through the X server weston runs on: "M" (Super+Shift+M)
-// toggles its maximised state, "F" (Super+Shift+F) its full-screen state.
+// Presses one of weston's own key bindings through the X server weston runs
+// on: "M" (Super+Shift+M) toggles the focused window's maximised state, "F"
+// (Super+Shift+F) its full-screen state. Empty where xdotool took it.
+QString pressWestonKey(QChar key)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m") : QStringLiteral("super+shift+f")});
+    if (!xdotool.waitForFinished(30000) || xdotool.exitCode() != 0)
+        return QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
+    return {};
+}
+
+// Presses weston's key bindings on the focused window in quick succession.
 // Each key follows as soon as the compositor has taken the last one: it
 // passes on the release of a key it has bound, after acting on the press.
 // (A key need not bring a new state: weston decides from the state the
@@ -125,26 +150,147 @@ QString pressQuickly(QWidget &window, const QString &keys)
     if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 10000))
         return QStringLiteral("the window never had the keyboard focus");
     qApp->installEventFilter(&releases);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("NUBO_WESTON_X_DISPLAY"));
     QString failed;
     for (const QChar key : keys) {
         const int before = releases.count;
-        QProcess xdotool;
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key == u'M' ? QStringLiteral("super+shift+m")
-                                                                                     : QStringLiteral("super+shift+f")});
-        if (!xdotool.waitForFinished(30000) || xdotool.exitCode() != 0) {
-            failed = QStringLiteral("xdotool failed: %1").arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
-            break;
-        }
-        if (!QTest::qWaitFor([&] { return releases.count > before; }, 10000)) {
+        failed = pressWestonKey(key);
+        if (failed.isEmpty() && !QTest::qWaitFor([&] { return releases.count > before; }, 10000))
             failed = QStringLiteral("the compositor never passed on the release of %1").arg(key);
+        if (!failed.isEmpty())
             break;
-        }
     }
     qApp->removeEventFilter(&releases);
     return failed;
+}
+
+// The protocol error with which the compositor ended a program's
+// connection, as libwayland printed it, with the program's own window
+// geometry left out, as it differs between programs; empty where none.
+QString protocolError(const QByteArray &output)
+{
+    // libwayland 1.21 (Debian 12) names the object "xdg_wm_base@3", 1.23 "xdg_wm_base#3".
+    static const QRegularExpression error(QStringLiteral(R"(\w+[@#]\d+: error \d+: ([^\n]+))"));
+    static const QRegularExpression geometry(QStringLiteral(R"(^(xdg_surface geometry) \(\d+ x \d+\))"));
+    const QRegularExpressionMatch match = error.match(QString::fromLocal8Bit(output));
+    return match.hasMatch() ? match.captured(1).trimmed().replace(geometry, QStringLiteral("\\1 of the window"))
+                            : QString();
+}
+
+// A row of a test played in a process of its own, in the same compositor:
+// a compositor that ends the connection ends that process alone.
+struct RowApart {
+    bool passed = false;
+    QString error; // the compositor's protocol error, where it ended the row
+    QByteArray output;
+};
+RowApart playRowApart(const char *function, const char *row)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NUBO_PLAY_ROW_HERE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("%1:%2").arg(QLatin1String(function), QLatin1String(row))});
+    RowApart apart;
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        apart.output = "the row did not end within 240 s\n";
+    }
+    apart.output += process.readAll();
+    apart.passed = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    apart.error = protocolError(apart.output);
+    return apart;
+}
+
+// Plays the keys on a stock Qt window with the same menus (for a box, on a
+// stock dialog over it) in the same compositor, each once that window has
+// settled in the state the last key gave it, so that the compositor decides
+// from that state; but the `count` keys from key `late` on (counted from 0)
+// go in together while its program is stopped, which answers them late, as
+// a program under load does, so that the compositor decides each of them
+// from the state before the first. The protocol error that ended it, empty
+// where it lived, with in `failed` why the keys could not be played.
+QString playOnBareWindow(const QString &window, const QString &keys, int late, int count, QString &failed)
+{
+    QProcess bare;
+    bare.start(QStringLiteral(NUBO_BARE_WINDOW), window == u"game" ? QStringList() : QStringList{window});
+    int released = 0, settled = 0;
+    bool focused = false;
+    // Only while it runs: a pid of 0 would signal this whole process group.
+    const auto send = [&](int signal) {
+        if (bare.state() == QProcess::Running && bare.processId() > 0)
+            ::kill(pid_t(bare.processId()), signal);
+    };
+    // Takes in what it said; whether it has ended.
+    const auto ended = [&] {
+        while (bare.canReadLine()) {
+            const QByteArray line = bare.readLine().trimmed();
+            focused = focused || line == "focused";
+            released += line == "released";
+            settled += line == "settled";
+        }
+        return bare.state() == QProcess::NotRunning;
+    };
+    const auto endedSo = [&] { return QStringLiteral("the stock window ended with status %1").arg(bare.exitCode()); };
+    const auto play = [&]() -> QString {
+        if (!QTest::qWaitFor([&] { return ended() || focused; }, 20000) || !focused)
+            return QStringLiteral("the stock window never had the keyboard focus");
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i == late)
+                send(SIGSTOP);
+            const QString pressed = pressWestonKey(keys[i]);
+            if (i == late + count - 1)
+                send(SIGCONT);
+            if (!pressed.isEmpty())
+                return pressed;
+            if (i >= late && i < late + count - 1)
+                continue;
+            if (!QTest::qWaitFor([&] { return ended() || released > i; }, 10000))
+                return QStringLiteral("the compositor never passed on the release of %1").arg(keys[i]);
+            const int before = settled;
+            bare.write("settle\n");
+            if (!QTest::qWaitFor([&] { return ended() || settled > before; }, 15000))
+                return QStringLiteral("the stock window never settled after key %1").arg(i + 1);
+            if (ended())
+                return endedSo();
+        }
+        bare.write("end\n");
+        return {};
+    };
+    failed = play();
+    if (!failed.isEmpty()) {
+        send(SIGCONT);
+        bare.kill();
+    }
+    if (!bare.waitForFinished(10000)) {
+        bare.kill();
+        bare.waitForFinished(10000);
+    }
+    const QString error = protocolError(bare.readAllStandardError());
+    if (!error.isEmpty())
+        failed.clear();
+    return error;
+}
+
+// How a stock Qt window ends with the same protocol error on the same keys:
+// taking each key once settled, or two or three keys in a row late. Empty
+// where it lived through each; `tried` says what each try did.
+QString bareWindowEndsAlike(const QString &window, const QString &keys, const QString &error, QString &tried)
+{
+    const auto attempt = [&](int late, int count) {
+        QString failed;
+        const QString bareError = playOnBareWindow(window, keys, late, count, failed);
+        const QString how = count == 0 ? QStringLiteral("taking each key once settled")
+                                       : QStringLiteral("answering keys %1 to %2 late").arg(late + 1).arg(late + count);
+        tried += QStringLiteral("\n  %1: %2").arg(how, !bareError.isEmpty() ? bareError : !failed.isEmpty() ? failed : QStringLiteral("lived"));
+        return bareError == error ? how : QString();
+    };
+    QString how = attempt(-1, 0);
+    for (int count = 2; count <= 3 && how.isEmpty(); ++count)
+        for (int late = 0; late + count <= keys.size() && how.isEmpty(); ++late)
+            how = attempt(late, count);
+    return how;
 }
 
 // Weston 10 configures a window maximised or full screen at 0 x 0 when it
@@ -377,9 +523,27 @@ void PlatformTest::onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow()
         QSKIP("needs xdotool to press weston's keys");
     QFETCH(QString, window);
     QFETCH(QString, keys);
-    // Quick keys of both kinds can give a window both states.
-    if (keys.contains(u'M') && keys.contains(u'F') && onWeston10())
-        QSKIP(Weston10BothStates);
+    // A compositor may end the connection of any Qt window on some of these
+    // keys (weston 10 on keys of both kinds, weston 14 at times under load),
+    // and the process with it: each row plays in a process of its own, and
+    // one that the compositor ended is held against a stock Qt window.
+    if (!qEnvironmentVariableIsSet("NUBO_PLAY_ROW_HERE")) {
+        const RowApart game = playRowApart("onWaylandQuickStateChangesFromTheCompositorKeepEveryWindow",
+                                           QTest::currentDataTag());
+        if (game.passed)
+            return;
+        if (game.error.isEmpty())
+            QFAIL(game.output.constData());
+        QString tried;
+        const QString alike = bareWindowEndsAlike(window, keys, game.error, tried);
+        if (alike.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("the compositor ended the game's connection (%1), and on the same keys a "
+                                            "stock Qt window did not end so:%2\nthe game's output:\n%3")
+                                 .arg(game.error, tried, QString::fromLocal8Bit(game.output))));
+        QSKIP(qPrintable(QStringLiteral("the compositor ended the connection (%1), as it ends a stock Qt window's "
+                                        "with the same menus on the same keys, %2")
+                             .arg(game.error, alike)));
+    }
     Form form;
     LoadedWindow &w = show(form);
     clickSide(form, 1);
