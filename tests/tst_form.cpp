@@ -126,6 +126,13 @@ TEST(Form, everyMoveIsSaidAsItChangedTheWindow)
         {8, "RED drew 1,3 to 2,3. GREEN to move."},
         {14, "GREEN drew 2,3 to 2,4. RED to move."},
         {13, "RED drew 2,2 to 2,3 and filled box 1,2. RED 1, GREEN 1. RED moves again."},
+        {3, "RED drew 1,3 to 1,4. GREEN to move."},
+        {4, "GREEN drew 1,4 to 1,5. RED to move."},
+        {10, "RED drew 1,5 to 2,5. GREEN to move."},
+        {15, "GREEN drew 2,4 to 2,5. RED to move."},
+        // The line between two boxes of three sides fills both, in the
+        // order the rules test them, and scores two.
+        {9, "RED drew 1,4 to 2,4 and filled boxes 1,3 and 1,4. RED 3, GREEN 1. RED moves again."},
     };
     for (const auto &move : moves) {
         SCOPED_TRACE(move.side);
@@ -140,6 +147,9 @@ TEST(Form, everyMoveIsSaidAsItChangedTheWindow)
     EXPECT_EQ(readerName(program, side(program, 13)), "Line between dots 2, 2 and 2, 3, drawn by RED");
     EXPECT_EQ(readerName(program, square(program, 1)), "Box in row 1, column 1, filled by GREEN");
     EXPECT_EQ(readerName(program, square(program, 2)), "Box in row 1, column 2, filled by RED");
+    EXPECT_EQ(readerName(program, square(program, 3)), "Box in row 1, column 3, filled by RED");
+    EXPECT_EQ(readerName(program, square(program, 4)), "Box in row 1, column 4, filled by RED");
+    EXPECT_EQ(readerName(program, "lblScoreRed"), "RED Score: 3");
     EXPECT_EQ(readerName(program, "lblScoreGreen"), "GREEN Score: 1");
     EXPECT_EQ(readerName(program, "lblTurn"), "Player Turn: RED");
 }

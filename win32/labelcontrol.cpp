@@ -21,8 +21,9 @@ LabelControl::~LabelControl()
 
 namespace {
 
-// Whether the caption's lines, broken only where it breaks them, fit, with
-// `spare` pixels more for each character of the longest line and each line.
+// Whether the caption's lines (as layout::shownLines breaks them), broken
+// nowhere else, fit, with `spare` pixels more for each character of the
+// longest line and each line.
 bool fits(HDC dc, const std::wstring &text, SIZE area, int spare)
 {
     RECT need{0, 0, 0, 0};
@@ -32,7 +33,7 @@ bool fits(HDC dc, const std::wstring &text, SIZE area, int spare)
         if (c == L'\n') {
             ++lines;
             current = 0;
-        } else if (c != L'\r') {
+        } else {
             longest = std::max(longest, ++current);
         }
     }
@@ -88,7 +89,7 @@ void LabelControl::paint(HDC dc, const RECT &area, HFONT font, int borderWidth, 
     }
     if (caption().empty() || !font)
         return;
-    const std::wstring text = wide(caption());
+    const std::wstring text = wide(layout::shownLines(caption()));
     const HGDIOBJ old = SelectObject(dc, font);
     const SIZE room{inside.right - inside.left, inside.bottom - inside.top};
     if (fittedFrom_ != font || fittedText_ != text || fittedArea_.cx != room.cx || fittedArea_.cy != room.cy) {

@@ -177,7 +177,7 @@ void LoadedWindow::releaseReader()
 void LoadedWindow::detach()
 {
     attached_ = false;
-    pressedSide_ = 0;
+    clicks_.cancel();
     if (GetCapture() == hwnd_)
         ReleaseCapture();
     for (HWND button : controls_->buttons)
@@ -509,19 +509,20 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // The corners around a push button show the client area's colour.
         SetDCBrushColor(reinterpret_cast<HDC>(wParam), palette_.background());
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
-    case WM_LBUTTONDOWN:
-        pressedSide_ = attached_ ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
-        if (pressedSide_)
+    case WM_LBUTTONDOWN: {
+        const std::int16_t side = attached_ ? sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : 0;
+        clicks_.press(side);
+        if (side)
             SetCapture(hwnd_);
         return 0;
+    }
     case WM_LBUTTONUP: {
-        // A click is a press and a release of the left button on one side.
-        const std::int16_t pressed = pressedSide_;
-        pressedSide_ = 0;
+        // Asked before the capture goes, which cancels the press.
+        const std::int16_t clicked = clicks_.release(sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         if (GetCapture() == hwnd_)
             ReleaseCapture();
-        if (pressed && pressed == sideAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-            clickSide(pressed);
+        if (clicked)
+            clickSide(clicked);
         return 0;
     }
     case WM_APP:
@@ -531,7 +532,7 @@ LRESULT LoadedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             clickSide(static_cast<std::int16_t>(wParam));
         return 0;
     case WM_CAPTURECHANGED:
-        pressedSide_ = 0;
+        clicks_.cancel();
         return 0;
     case WM_COMMAND: {
         if (!attached_)

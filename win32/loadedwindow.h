@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "form/input.h"
 #include "rules/game.h"
 #include "rules/toolkit.h"
 #include "win32/contrast.h"
@@ -139,7 +140,7 @@ private:
         HFONT handle;
     };
     std::vector<MadeFont> fonts_;
-    std::int16_t pressedSide_ = 0;
+    input::ClickRule clicks_; // on the sides
     HWND focused_ = nullptr; // while the window is inactive
     Palette palette_;
     ClientAccessible *accessible_ = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
-// The shared code speaks UTF-8; Windows speaks UTF-16.
+// The shared code speaks UTF-8 and the design's colours; Windows speaks
+// UTF-16 and COLORREF.
+
+#include "form/layout.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +24,8 @@ inline std::wstring wide(std::string_view text)
 
 inline COLORREF colorRef(std::uint32_t color)
 {
-    // The design's 0x00BBGGRR is Windows' own byte order.
-    return static_cast<COLORREF>(color & 0xFFFFFF);
+    const layout::Rgb shown = layout::rgb(color);
+    return RGB(shown.red, shown.green, shown.blue);
 }
 
 } // namespace win32ui

@@ -445,6 +445,23 @@ class Page(unittest.TestCase):
         self.key('Tab', 'Tab')
         self.assertEqual(self.focused(), 'cmdNewGame')
 
+    def test_the_same_sentence_twice_in_a_row_still_changes_what_a_reader_hears(self):
+        self.open()
+        self.click(model.centre(model.side(1)))
+        self.key('Tab', 'Tab', shift=True)  # from New Game to the board's one stop: side 1, drawn
+        live = "return document.querySelector('[aria-live]').textContent"
+        heard = [self.js(live)]
+        for _ in range(3):
+            self.key('Enter', 'Enter', text='\r')
+            heard.append(self.js(live))
+        # A reader hears a live region when its text changes: the same
+        # sentence again differs from the last by a trailing no-break space.
+        self.assertEqual([h[:-1] if h.endswith('\u00a0') else h for h in heard],
+                         ['RED drew 1,1 to 1,2. GREEN to move.'] + ['Line 1,1 to 1,2 is drawn already.'] * 3)
+        for before, after in zip(heard, heard[1:]):
+            self.assertNotEqual(before, after)
+        self.assertEqual(self.state()['turn'], 'GREEN')
+
     def test_new_game_exit_and_the_boxes_do_what_the_player_asks(self):
         self.open()
         self.click(model.centre(model.side(1)))
