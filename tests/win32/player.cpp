@@ -1,6 +1,7 @@
 #include "tests/win32/player.h"
 
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <cstdio>
@@ -90,6 +91,22 @@ HWND gameWindow(DWORD process)
     return search.found;
 }
 
+std::vector<HWND> buttonsOf(HWND window)
+{
+    // From one list of the children taken at once: a walk with GetWindow
+    // breaks off where the program destroys the child it stands on.
+    std::vector<HWND> buttons;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (classOf(child) == L"Button")
+                reinterpret_cast<std::vector<HWND> *>(data)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&buttons));
+    return buttons;
+}
+
 bool underWine()
 {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -142,6 +159,11 @@ bool Nubo::waitForNewWindow()
     const bool ok = waitFor([&] {
         found = gameWindow(process_.dwProcessId);
         if (!found || !IsWindowEnabled(found))
+            return false;
+        // An earlier load's buttons wait hidden until the event that built
+        // the new ones has returned: until then the program is still in it.
+        const std::vector<HWND> buttons = buttonsOf(found);
+        if (std::any_of(buttons.begin(), buttons.end(), [](HWND b) { return IsWindow(b) && !IsWindowVisible(b); }))
             return false;
         const HWND previous = window_;
         window_ = found;
@@ -319,8 +341,8 @@ void Nubo::choose(const std::string &item) const
 HWND Nubo::button(const std::string &caption) const
 {
     // The shown one: an earlier game's waits hidden for a moment to go.
-    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (classOf(child) == L"Button" && IsWindowVisible(child) && narrow(textOf(child)) == caption)
+    for (HWND child : buttonsOf(window_))
+        if (IsWindowVisible(child) && narrow(textOf(child)) == caption)
             return child;
     return nullptr;
 }

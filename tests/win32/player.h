@@ -35,6 +35,9 @@ bool waitFor(const std::function<bool()> &state, std::chrono::milliseconds limit
 
 bool underWine();
 
+// The push buttons among a window's children, in their order.
+std::vector<HWND> buttonsOf(HWND window);
+
 // The game's window of the process, the one shown.
 HWND gameWindow(DWORD process);
 
@@ -50,7 +53,8 @@ public:
     HWND window() const { return window_; }
     DWORD id() const { return process_.dwProcessId; }
     // Waits for the game window shown with controls other than the ones
-    // known so far: the program's start, or a new game.
+    // known so far, and the event that built them returned: the program's
+    // start, or a new game.
     bool waitForNewWindow();
     // Waits for the process to end; its status, or -1 if it did not.
     int waitForEnd();

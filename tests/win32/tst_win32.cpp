@@ -532,7 +532,11 @@ void commands()
         auto slowest = Clock::duration::zero();
         for (int game = 1; game <= 40; ++game) {
             const auto sent = Clock::now();
-            PostMessageW(nubo.button("New Game"), BM_CLICK, 0, 0);
+            // Posted to no window, it would land in this thread's own queue.
+            const HWND newGame = nubo.button("New Game");
+            if (!checks.check(newGame && PostMessageW(newGame, BM_CLICK, 0, 0),
+                              "BM_CLICK " + std::to_string(game) + " is posted to the New Game button"))
+                break;
             if (!checks.check(nubo.waitForNewWindow(), "New Game by BM_CLICK " + std::to_string(game) + " builds new controls"))
                 break;
             slowest = std::max(slowest, Clock::now() - sent);

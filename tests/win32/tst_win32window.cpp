@@ -1,5 +1,6 @@
 // The Windows window's own guarantees, checked in its own process: a window
-// whose controls cannot be made goes with its object; an error while the
+// whose controls cannot be made goes with its object; New Game builds its
+// controls in the window that stays shown; an error while the
 // window handles a message never leaves its window procedure; COM, started
 // for a screen reader, is ended with the window; a caption too wide for its
 // label is drawn smaller on one line; and in each of Windows 11's contrast
@@ -128,6 +129,20 @@ win32ui::WindowEvents quietEvents()
     return events;
 }
 
+HWND gameWindowWatched = nullptr;
+int hidingsSeen = 0;
+
+LRESULT CALLBACK watchHiding(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && sent->hwnd == gameWindowWatched
+        // ShowWindow hides through this too.
+        && sent->message == WM_WINDOWPOSCHANGING
+        && (reinterpret_cast<const WINDOWPOS *>(sent->lParam)->flags & SWP_HIDEWINDOW))
+        ++hidingsSeen;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void lifetime()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -147,6 +162,17 @@ void lifetime()
                      "a reader gets the window's object");
         if (object)
             object->Release();
+
+        // New Game builds its controls in the window that stays shown: a
+        // hidden window would wait on the window manager to come back.
+        hidingsSeen = 0;
+        gameWindowWatched = window;
+        HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROC, watchHiding, nullptr, GetCurrentThreadId());
+        form.clickOn("cmdNewGame");
+        pump(system);
+        UnhookWindowsHookEx(watch);
+        checks.check(hidingsSeen == 0 && IsWindowVisible(window) && gameWindow(GetCurrentProcessId()) == window,
+                     "New Game keeps the one window shown: hidden " + std::to_string(hidingsSeen) + " times");
 
         // A window whose buttons cannot be made: the constructor fails, and
         // its window is gone with it, nothing left to reach freed memory.
