@@ -787,6 +787,50 @@ class Page(unittest.TestCase):
                     self.assertFalse(self.js("return document.activeElement.matches(':focus-visible')"))
                 self.close()
 
+    def test_focus_rings_show_for_the_keyboard_only(self):
+        ring = ("const e = document.activeElement;"
+                "return [e.id, e.matches(':focus-visible') && getComputedStyle(e).outlineStyle != 'none']")
+        title = ".menubar > [role=menuitem]"
+        for width, height, ratio, mobile in ((800, 600, 1, False), (360, 640, 2, True)):
+            with self.subTest(mobile=mobile):
+                with self.part():
+                    self.open(width=width, height=height, ratio=ratio, mobile=mobile)
+                    if not self.js("return document.hasFocus()"):
+                        raise engines.Unsupported("%s's window never holds the system's focus under its automation "
+                                                  "here, so no focus ring shows at all" % self.browser.name)
+                    if mobile and not self.js("return matchMedia('(pointer: coarse)').matches"):
+                        raise engines.Unsupported('%s emulates no touch screen (a coarse pointer) for its '
+                                                  'automation' % self.browser.name)
+                    if mobile:
+                        press = lambda point: self.browser.touch([[point]])  # noqa: E731
+                    else:
+                        press = self.click_page
+                    centre = ("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2]")
+                    # New Game starts with the focus, framed as a desktop's default
+                    # button; on a touch screen unmarked.
+                    steps = [('at the start', None, ['cmdNewGame', not mobile]),
+                             ('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                             ('File pressed again', lambda: press(self.js(centre, title)), ['cmdNewGame', False]),
+                             ('Tab', lambda: self.key('Tab', 'Tab'), ['cmdExit', True]),
+                             ('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                             ('File pressed again', lambda: press(self.js(centre, title)), ['cmdExit', False]),
+                             ('Shift+Tab', lambda: self.key('Tab', 'Tab', shift=True), ['cmdNewGame', True])]
+                    if mobile:
+                        steps.append(('New Game tapped', lambda: press(self.js(centre, '#cmdNewGame')),
+                                      ['cmdNewGame', False]))
+                    # The focus wherever the browser puts it on a press on the page.
+                    steps += [('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                              ('the page below the window pressed', lambda: press((width / 2, height - 5)),
+                               [None, False])]
+                    for what, act, expected in steps:
+                        if act:
+                            act()
+                            time.sleep(0.1)
+                        shown = self.js(ring)
+                        self.assertEqual([shown[0] if expected[0] else None, shown[1]], expected, what)
+                self.close()
+
     def axe(self):
         self.js(AXE)
         return self.js(
