@@ -97,6 +97,8 @@ def w3c_touch(strokes):
 def w3c_fingers(steps):
     """Fingers as in Engine.fingers, one step a tick, the other fingers
     pausing: a wait is a tick that every finger spends pausing."""
+    def move(p):
+        return {'type': 'pointerMove', 'x': p[0], 'y': p[1], 'origin': 'viewport', 'duration': 0}
     fingers = sorted({step[1] for step in steps if step[0] != 'wait'})
     ticks = []
     for step in steps:
@@ -104,7 +106,6 @@ def w3c_fingers(steps):
             ticks.append({f: {'type': 'pause', 'duration': round(step[1] * 1000)} for f in fingers})
             continue
         kind, finger = step[:2]
-        move = lambda p: {'type': 'pointerMove', 'x': p[0], 'y': p[1], 'origin': 'viewport', 'duration': 0}
         if kind == 'down':
             ticks.append({finger: move(step[2])})
             ticks.append({finger: {'type': 'pointerDown', 'button': 0}})

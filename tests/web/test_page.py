@@ -801,10 +801,11 @@ class Page(unittest.TestCase):
                     if mobile and not self.js("return matchMedia('(pointer: coarse)').matches"):
                         raise engines.Unsupported('%s emulates no touch screen (a coarse pointer) for its '
                                                   'automation' % self.browser.name)
-                    if mobile:
-                        press = lambda point: self.browser.touch([[point]])  # noqa: E731
-                    else:
-                        press = self.click_page
+                    def press(point):
+                        if mobile:
+                            self.browser.touch([[point]])
+                        else:
+                            self.click_page(point)
                     centre = ("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
                               "return [r.left + r.width / 2, r.top + r.height / 2]")
                     # New Game starts with the focus, framed as a desktop's default
