@@ -84,7 +84,7 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
         handlers_.on(owner, menus_[m].title, "pointerdown", [this, menu](const dom::Event &event) {
             if (event.button == 0 && !host_.blocked()) {
                 if (open_ == menu)
-                    leave();
+                    leave(false);
                 else
                     open(menu, -1);
             }
@@ -106,7 +106,7 @@ void MenuBar::build(dom::Node window, Handlers::Owner owner)
                 continue;
             const int item = static_cast<int>(i);
             handlers_.on(owner, node, "click", [this, menu, item](const dom::Event &) {
-                choose(menu, item);
+                choose(menu, item, false);
                 return dom::PreventDefault | dom::StopPropagation;
             });
             handlers_.on(owner, node, "pointerenter", [this, menu, item](const dom::Event &) {
@@ -176,14 +176,14 @@ void MenuBar::rememberFocus()
     before_ = focused > 0 ? focused : 0;
 }
 
-void MenuBar::leave()
+void MenuBar::leave(bool byKey)
 {
     close();
     const dom::Node back = std::exchange(before_, -1);
     if (back > 0)
-        dom::focus(back);
+        dom::focus(back, byKey);
     else if (back == 0)
-        host_.focusHome();
+        host_.focusHome(byKey);
 }
 
 // Item -1 of menu -1 is nothing; menu -1 with an item is the bar's title.
@@ -236,11 +236,11 @@ int MenuBar::key(int menu, int item, const dom::Event &event)
     return dom::Proceed;
 }
 
-void MenuBar::choose(int menu, int item)
+void MenuBar::choose(int menu, int item, bool byKey)
 {
     const std::string_view name = menus_[static_cast<std::size_t>(menu)].names[static_cast<std::size_t>(item)];
     // Back where the focus was, where a box the item opens gives it back.
-    leave();
+    leave(byKey);
     host_.choose(name);
 }
 

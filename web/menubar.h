@@ -19,7 +19,7 @@ public:
         std::function<bool()> blocked;                 // no menu opens: a box is open, or the run ended
         std::function<void(std::string_view)> choose;  // an item chosen, by its design name
         std::function<double()> scale;                 // the window's, on the page
-        std::function<void()> focusHome;               // the focus where the window starts it
+        std::function<void(bool)> focusHome;           // the focus where the window starts it; by a key?
     };
     MenuBar(Handlers &handlers, Host host) : handlers_(handlers), host_(std::move(host)) {}
 
@@ -32,8 +32,8 @@ public:
     void open(int menu, int item);
     void close();
     // Closes the menus and, where the bar took the focus, puts it back where
-    // it was before.
-    void leave();
+    // it was before: with a ring where a key closed them.
+    void leave(bool byKey = true);
     // The focus on a menu's title in the bar, with no menu open.
     void focusTitle(int menu) { focusItem(-1, menu); }
 
@@ -41,7 +41,7 @@ private:
     void rememberFocus();
     void focusItem(int menu, int item);
     int key(int menu, int item, const dom::Event &event);
-    void choose(int menu, int item);
+    void choose(int menu, int item, bool byKey = true);
 
     struct Menu {
         dom::Node title = 0;

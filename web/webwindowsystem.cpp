@@ -179,9 +179,9 @@ WebWindowSystem::WebWindowSystem()
                                form.clickOn(name);
                            },
                            [this] { return scale_; },
-                           [this] {
+                           [this](bool byKey) {
                                if (!buttons_.empty())
-                                   dom::focus(buttons_.front());
+                                   dom::focus(buttons_.front(), byKey);
                            }})
 {
     dom::title(design::Title);
@@ -231,7 +231,7 @@ WebWindowSystem::WebWindowSystem()
         return int(dom::Proceed);
     });
     handlers_.on(Handlers::Page, 0, "pointerdown", [this](const dom::Event &) {
-        menuBar_.leave(); // a press anywhere but on the menus closes them
+        menuBar_.leave(false); // a press anywhere but on the menus closes them
         return dom::Proceed;
     });
     // A press beside an open box leaves the focus in it, as a desktop's

@@ -94,6 +94,29 @@ def w3c_touch(strokes):
     return sources
 
 
+def w3c_fingers(steps):
+    """Fingers as in Engine.fingers, one step a tick, the other fingers
+    pausing: a wait is a tick that every finger spends pausing."""
+    def move(p):
+        return {'type': 'pointerMove', 'x': p[0], 'y': p[1], 'origin': 'viewport', 'duration': 0}
+    fingers = sorted({step[1] for step in steps if step[0] != 'wait'})
+    ticks = []
+    for step in steps:
+        if step[0] == 'wait':
+            ticks.append({f: {'type': 'pause', 'duration': round(step[1] * 1000)} for f in fingers})
+            continue
+        kind, finger = step[:2]
+        if kind == 'down':
+            ticks.append({finger: move(step[2])})
+            ticks.append({finger: {'type': 'pointerDown', 'button': 0}})
+        elif kind == 'move':
+            ticks.append({finger: move(step[2])})
+        else:
+            ticks.append({finger: {'type': 'pointerUp', 'button': 0}})
+    return [{'type': 'pointer', 'id': 'finger%d' % f, 'parameters': {'pointerType': 'touch'},
+             'actions': [tick.get(f, {'type': 'pause', 'duration': 0}) for tick in ticks]} for f in fingers]
+
+
 def ends_with_us():
     """For a child process: the kernel ends it when the test ends, even by a
     signal or CTest's time limit."""
@@ -122,6 +145,19 @@ class Engine:
 
     def freeze_and_wake(self):
         raise Unsupported("%s's automation cannot freeze a page as a hidden tab is frozen" % self.name)
+
+    def fingers(self, steps):
+        """Fingers put down, moved and lifted one at a time, in the order and
+        with the waits given, each event stamped with its time so that the
+        page sees the waits exactly, however busy the machine: ('down',
+        finger, (x, y)), ('move', finger, (x, y)), ('up', finger), ('wait',
+        seconds)."""
+        raise Unsupported('%s does not emulate touch for its automation' % self.name)
+
+    def media(self, features):
+        """The page as the system's settings would show it, e.g.
+        {'prefers-contrast': 'more'}; {} for the system's own."""
+        raise Unsupported("%s's automation emulates no media features" % self.name)
 
 
 class Chromium(Engine):
@@ -216,6 +252,34 @@ class Chromium(Engine):
         for i in range(1, max(len(s) for s in strokes)):
             self.cdp('Input.dispatchTouchEvent', {'type': 'touchMove', 'touchPoints': points(i)})
         self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+    def fingers(self, steps):
+        if not self.mobile:
+            raise Unsupported('touch is emulated on a phone-sized page only')
+        # Each event carries every finger still down, and its time.
+        down, events, stamp = {}, [], time.time()
+        for step in steps:
+            if step[0] == 'wait':
+                events.append(step[1])
+                stamp += step[1]
+                continue
+            kind, finger = step[:2]
+            if kind == 'up':
+                del down[finger]
+                kind = 'touchEnd' if not down else 'touchMove'
+            else:
+                down[finger] = step[2]
+                kind = {'down': 'touchStart', 'move': 'touchMove'}[kind]
+            events.append((kind, [{'x': x, 'y': y, 'id': f} for f, (x, y) in sorted(down.items())], stamp))
+        for event in events:
+            if isinstance(event, tuple):
+                self.cdp('Input.dispatchTouchEvent', {'type': event[0], 'touchPoints': event[1], 'timestamp': event[2]})
+            else:
+                time.sleep(event)
+
+    def media(self, features):
+        self.cdp('Emulation.setEmulatedMedia',
+                 {'features': [{'name': name, 'value': value} for name, value in features.items()]})
 
     def key(self, key, code, ctrl=False, alt=False, shift=False, repeat=False, text=None):
         modifiers = (2 if ctrl else 0) | (1 if alt else 0) | (8 if shift else 0)
@@ -429,6 +493,9 @@ class Firefox(Engine):
 
     def touch(self, strokes):
         self.actions(w3c_touch(strokes))
+
+    def fingers(self, steps):
+        self.actions(w3c_fingers(steps))
 
     def key(self, key, code, ctrl=False, alt=False, shift=False, repeat=False, text=None):
         pressing = key in ('Enter', ' ') and not (ctrl or alt or shift) and self.js("""

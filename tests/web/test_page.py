@@ -43,7 +43,7 @@ RED_RGB, GREEN_RGB = (255, 0, 0), (0, 192, 0)
 COLOUR_OF = {model.RED: 'rgb(255, 0, 0)', model.GREEN: 'rgb(0, 192, 0)'}
 
 # axe-core, from npm, installed beside the tests' build (package.json here).
-AXE_HOME = os.environ.get('NUBO_NODE_MODULES', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'node_modules'))
+AXE_HOME = os.environ.get('NUBO_WEB_NODE_MODULES', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'node_modules'))
 try:
     with open(os.path.join(AXE_HOME, 'axe-core', 'axe.min.js')) as f:
         AXE = f.read()
@@ -716,21 +716,22 @@ class Page(unittest.TestCase):
 
 
     # Fingers, the window's size and audits.
+    def fingers(self, *steps):
+        """Engine.fingers at points of the window."""
+        window = self.origin()
+        self.browser.fingers([step[:2] + (self.at(step[2], window),) if step[0] in ('down', 'move') else step
+                              for step in steps])
+        time.sleep(0.05)
+
     def tap_at(self, point, hold=0.0):
-        x, y = self.at(point)
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y, 'id': 0}]})
-        if hold:
-            time.sleep(hold)
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        self.fingers(('down', 0, point), ('wait', hold), ('up', 0))
 
     def test_a_tap_on_or_beside_a_drawn_line_again_at_once_held_or_with_a_second_finger_draws_nothing(self):
         self.open(width=360, height=640, ratio=2, mobile=True)
         m = model.Model()
         # Box 3,3's top left dot is at 270, 150: two taps 80 ms apart at 30 %
         # across and 10 % down draw its top, 3,3 to 3,4, once.
-        self.tap_at((282, 154))
-        time.sleep(0.08)
-        self.tap_at((282, 154))
+        self.fingers(('down', 0, (282, 154)), ('up', 0), ('wait', 0.08), ('down', 0, (282, 154)), ('up', 0))
         m.play(25)
         self.assert_matches(m, self.state(), 'a double tap in box 3,3')
         time.sleep(0.4)  # past the double-tap time: what follows is no second tap
@@ -742,15 +743,7 @@ class Page(unittest.TestCase):
         self.tap_at((290, 232), hold=0.7)  # a long press near box 5,3's top
         self.touch([(330, 232), (345, 232), (330, 232)])  # out and back near box 5,4's top
         # A second finger down and lifted first, near box 5,2's top.
-        first, second = self.at((250, 232)), self.at((330, 300))
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
-            {'x': first[0], 'y': first[1], 'id': 0}]})
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
-            {'x': first[0], 'y': first[1], 'id': 0}, {'x': second[0], 'y': second[1], 'id': 1}]})
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': [
-            {'x': first[0], 'y': first[1], 'id': 0}]})
-        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
-        time.sleep(0.1)
+        self.fingers(('down', 0, (250, 232)), ('down', 1, (330, 300)), ('up', 1), ('up', 0))
         self.assert_matches(m, self.state(), 'on a drawn line, held, dragged, two fingers')
         time.sleep(0.4)
         self.tap_at((250, 232))  # the same place, one finger: it draws
@@ -761,6 +754,11 @@ class Page(unittest.TestCase):
         for width, height, ratio, mobile, scale in ((768, 1024, 2, True, 768 / 418), (1280, 800, 1, False, 1)):
             with self.subTest(width=width, height=height, mobile=mobile):
                 self.open(width=width, height=height, ratio=ratio, mobile=mobile)
+                if mobile and not self.js("return matchMedia('(pointer: coarse)').matches"):
+                    self.lacking.append('%s emulates no touch screen (a coarse pointer) for its automation'
+                                        % self.browser.name)
+                    self.close()
+                    continue
                 x, y, shown = self.origin()
                 self.assertAlmostEqual(shown, scale, places=3)
                 side = self.js("const r = document.elementFromPoint(arguments[0], arguments[1])"
@@ -787,26 +785,72 @@ class Page(unittest.TestCase):
                     self.assert_matches(m, self.state(), 'a tap on the grown window')
                     self.assertEqual(self.js("return document.activeElement.id"), 'cmdNewGame')
                     self.assertFalse(self.js("return document.activeElement.matches(':focus-visible')"))
-                self.browser.quit()
-                self.browser = None
-                shutil.rmtree(self.profile, ignore_errors=True)
+                self.close()
+
+    def test_focus_rings_show_for_the_keyboard_only(self):
+        ring = ("const e = document.activeElement;"
+                "return [e.id, e.matches(':focus-visible') && getComputedStyle(e).outlineStyle != 'none']")
+        title = ".menubar > [role=menuitem]"
+        for width, height, ratio, mobile in ((800, 600, 1, False), (360, 640, 2, True)):
+            with self.subTest(mobile=mobile):
+                with self.part():
+                    self.open(width=width, height=height, ratio=ratio, mobile=mobile)
+                    if not self.js("return document.hasFocus()"):
+                        raise engines.Unsupported("%s's window never holds the system's focus under its automation "
+                                                  "here, so no focus ring shows at all" % self.browser.name)
+                    if mobile and not self.js("return matchMedia('(pointer: coarse)').matches"):
+                        raise engines.Unsupported('%s emulates no touch screen (a coarse pointer) for its '
+                                                  'automation' % self.browser.name)
+                    def press(point):
+                        if mobile:
+                            self.browser.touch([[point]])
+                        else:
+                            self.click_page(point)
+                    centre = ("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2]")
+                    # New Game starts with the focus, framed as a desktop's default
+                    # button; on a touch screen unmarked.
+                    steps = [('at the start', None, ['cmdNewGame', not mobile]),
+                             ('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                             ('File pressed again', lambda: press(self.js(centre, title)), ['cmdNewGame', False]),
+                             ('Tab', lambda: self.key('Tab', 'Tab'), ['cmdExit', True]),
+                             ('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                             ('File pressed again', lambda: press(self.js(centre, title)), ['cmdExit', False]),
+                             ('Shift+Tab', lambda: self.key('Tab', 'Tab', shift=True), ['cmdNewGame', True])]
+                    if mobile:
+                        steps.append(('New Game tapped', lambda: press(self.js(centre, '#cmdNewGame')),
+                                      ['cmdNewGame', False]))
+                    # The focus wherever the browser puts it on a press on the page.
+                    steps += [('File pressed', lambda: press(self.js(centre, title)), ['mnuFile', False]),
+                              ('the page below the window pressed', lambda: press((width / 2, height - 5)),
+                               [None, False])]
+                    for what, act, expected in steps:
+                        if act:
+                            act()
+                            time.sleep(0.1)
+                        shown = self.js(ring)
+                        self.assertEqual([shown[0] if expected[0] else None, shown[1]], expected, what)
+                self.close()
 
     def axe(self):
         self.js(AXE)
-        return self.browser.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', "
-            "'best-practice']}}).then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])));")
+        return self.js(
+            "return axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', "
+            "'best-practice']}}).then(r => r.violations.map(v => [v.id, v.nodes.map(n => n.target)]));")
 
     def test_the_page_passes_the_audit_and_gives_the_focus_back_where_it_was(self):
         if not AXE:
             skip('axe-core is not installed beside the tests (npm ci in %s)' % AXE_HOME)
         # An engine that leaves the focus on the page's body when a box closes,
         # as not every engine gives it back itself.
-        self.open(before="const close = HTMLDialogElement.prototype.close;"
-                         "const away = () => document.activeElement && document.activeElement.blur();"
-                         "HTMLDialogElement.prototype.close = function () { close.call(this); away(); };"
-                         "addEventListener('close', away, true);")
+        with self.part():
+            self.open(before="const close = HTMLDialogElement.prototype.close;"
+                             "const away = () => document.activeElement && document.activeElement.blur();"
+                             "HTMLDialogElement.prototype.close = function () { close.call(this); away(); };"
+                             "addEventListener('close', away, true);")
+        if self.lacking:  # the focus as the engine itself gives it back
+            self.close()
+            self.open()
         self.assertEqual(self.axe(), [], 'at the start')
         self.assertEqual(self.js("return [document.querySelectorAll('main').length, "
                                  "[...document.querySelectorAll('[role=heading][aria-level=\"1\"], h1')]"
@@ -879,7 +923,11 @@ class Page(unittest.TestCase):
         self.assertEqual([l[1] for l in default['letters']], ['none', 'none'])  # the design's look has none
         for feature, value in (('prefers-contrast', 'more'), ('forced-colors', 'active')):
             with self.subTest(feature=feature):
-                self.cdp('Emulation.setEmulatedMedia', {'features': [{'name': feature, 'value': value}]})
+                lacking = len(self.lacking)
+                with self.part():
+                    self.browser.media({feature: value})
+                if len(self.lacking) > lacking:
+                    continue
                 shown = self.js(colours)
                 for name, ratio in shown['texts']:
                     self.assertGreaterEqual(ratio, 4.5, name)
@@ -891,7 +939,9 @@ class Page(unittest.TestCase):
                                  [('GREEN', '"G"'), ('RED', '"R"')])
                 for _, _, ratio in shown['letters']:
                     self.assertGreaterEqual(ratio, 4.5)
-        self.cdp('Emulation.setEmulatedMedia', {'features': []})
+        with self.part():
+            self.browser.media({})
+            self.assertEqual(self.js(colours), default)  # the design's look again
 
 
 if __name__ == '__main__':
@@ -902,5 +952,5 @@ if __name__ == '__main__':
     if not result.wasSuccessful():
         sys.exit(1)
     if result.skipped or test.lacking:
-        skip('in %s, %s' % (Page.engine_class.name, '; '.join([reason for _, reason in result.skipped] + test.lacking)
+        skip('in %s, %s' % (Page.engine_class.name, '; '.join(dict.fromkeys([reason for _, reason in result.skipped] + test.lacking))
                             + ('; the rest of the test passed' if test.lacking else '')))
