@@ -284,8 +284,9 @@ void StartUpTest::aDisplayThatNeverAnswersEndsInOneLine()
     QVERIFY2(ended.took < 10000, qPrintable(QString::number(ended.took)));
 }
 
-// Where the program's address space is too small for the threads of Qt's
-// platform, Qt cannot start them and would wait for ever.
+// Where each thread's stack (the stack limit, 1 GiB) is larger than the
+// address space left (512 MiB, enough for the program itself on any Qt),
+// Qt cannot start the threads of its platform and would wait for ever.
 void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine()
 {
     // The sanitizers need more address space than the limit leaves: only
@@ -294,7 +295,8 @@ void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine()
         QSKIP("needs an X server of its own (with-xvfb.sh): the offscreen platform starts no thread");
     const QString display = qEnvironmentVariable("DISPLAY");
     const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, {QStringLiteral("QT_QPA_PLATFORM=xcb")}, [] {
-        const rlimit small{100 << 20, 100 << 20};
+        const rlimit stack{rlim_t(1) << 30, rlim_t(1) << 30}, small{512 << 20, 512 << 20};
+        ::setrlimit(RLIMIT_STACK, &stack);
         ::setrlimit(RLIMIT_AS, &small);
     });
     QVERIFY(ended.finished && !ended.crashed);
