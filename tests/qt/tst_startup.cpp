@@ -26,11 +26,9 @@ struct Run {
     qint64 took = 0; // ms
 };
 
-// Runs a program with changes to this environment: NAME=VALUE sets, NAME
-// alone removes. No bus is asked: a session bus that is not there.
-// inChild runs in the child before the program.
-Run run(const QString &program, const QStringList &arguments, const QStringList &changes,
-        const std::function<void()> &inChild = {})
+// This environment with changes: NAME=VALUE sets, NAME alone removes. No
+// bus is asked: a session bus that is not there.
+QProcessEnvironment environmentWith(const QStringList &changes)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
@@ -42,8 +40,16 @@ Run run(const QString &program, const QStringList &arguments, const QStringList 
         else
             environment.insert(change.left(equals), change.mid(equals + 1));
     }
+    return environment;
+}
+
+// Runs a program with changes to the environment; inChild runs in the child
+// before the program.
+Run run(const QString &program, const QStringList &arguments, const QStringList &changes,
+        const std::function<void()> &inChild = {})
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(environmentWith(changes));
     if (inChild)
         process.setChildProcessModifier(inChild);
     QElapsedTimer clock;
@@ -98,6 +104,7 @@ private slots:
     void aDisplayThatNeverAnswersEndsInOneLine_data();
     void aDisplayThatNeverAnswersEndsInOneLine();
     void aStartThatCannotMakeItsThreadsEndsInOneLine();
+    void aGameThatHasStartedPlaysOnPastTheStartsTimeLimit();
 };
 
 void StartUpTest::withoutADisplayTheProgramSaysWhichAndStops_data()
@@ -306,6 +313,30 @@ void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine()
                                     + display.toUtf8() + "\" (DISPLAY)"),
              ended.error.constData());
     QVERIFY2(ended.took < 20000, qPrintable(QString::number(ended.took)));
+}
+
+// The start's time limit (5 s, and 1 s more after the first frame) ends
+// with the start: the game is still there well after it, with nothing said.
+void StartUpTest::aGameThatHasStartedPlaysOnPastTheStartsTimeLimit()
+{
+    QProcess game;
+    game.setProcessEnvironment(environmentWith(noDisplay));
+    game.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay"), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(game.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    // The driver says "playing" twice a second from its event loop.
+    QByteArray said;
+    while (clock.elapsed() < 7000 && game.state() == QProcess::Running)
+        if (game.waitForReadyRead(1000))
+            said += game.readAllStandardOutput();
+    const QProcess::ProcessState state = game.state();
+    const QByteArray error = game.readAllStandardError();
+    game.kill();
+    game.waitForFinished(10000);
+    QCOMPARE(state, QProcess::Running);
+    QVERIFY2(said.count("playing") >= 4, said.constData());
+    QVERIFY2(!error.contains("nubo: "), error.constData());
 }
 
 QTEST_GUILESS_MAIN(StartUpTest)
