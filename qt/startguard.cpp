@@ -166,12 +166,15 @@ void armWatchdog(const std::string &keptBuses)
             restartArgv.push_back(each.data());
         restartArgv.push_back(nullptr);
     }
-    // Not blocked in the handler, so that the program started again from
-    // it can be watched too.
     struct sigaction action {};
     action.sa_handler = onDeadline;
-    action.sa_flags = SA_NODEFER;
     ::sigaction(SIGALRM, &action, nullptr);
+    // Started again from the handler, the program inherits the signal
+    // blocked.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
     ::alarm(WatchSeconds);
 }
 
