@@ -2,10 +2,15 @@
 
 #include "qt/platform.h"
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QtGui/qtguiglobal.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#define NUBO_ASKS_THE_BUSES
 #include <dbus/dbus.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,13 +25,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <set>
-#include <vector>
 
 #if defined(NUBO_HAVE_XCB) && QT_CONFIG(xcb)
 #define NUBO_READS_THE_DISPLAY
@@ -36,28 +37,14 @@
 
 namespace nubo {
 
-#if defined(NUBO_ASKS_THE_BUSES)
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
 namespace {
 
 // For everything asked together: long enough for any bus or display that
-// works, even on a machine under load; short enough that a silent one only
+// works, even on a loaded machine; short enough that a silent one only
 // delays the window.
 constexpr int PatienceMs = 3000;
-
-// What an asking process tells as each thing is settled, in one byte: the
-// session bus, the accessibility bus, the X server, the Wayland compositor.
-// A capital letter says that a bus answered and Qt will use it.
-using Tell = std::function<void(char)>;
-
-// Where the buses and displays are named, read before anything is asked.
-struct Named {
-    std::string session;       // empty: none that Qt would find
-    std::string accessibility; // AT_SPI_BUS_ADDRESS, which overrides every other way
-    std::string xDisplay;      // the X server Qt may open, if any
-    std::string wayland;       // the compositor's socket Qt may open, if any
-    bool x11 = false, onWayland = false;
-};
 
 std::string variable(const char *name)
 {
@@ -65,145 +52,52 @@ std::string variable(const char *name)
     return value ? value : "";
 }
 
-Named named(const std::vector<std::string> &arguments)
+using Bus = std::unique_ptr<DBusConnection, void (*)(DBusConnection *)>;
+
+// A connection of its own, greeted and registered with Hello, as Qt opens
+// one; null where the bus refuses it. libdbus would wait for ever on a bus
+// that says nothing: the time limit around the askers ends that.
+Bus connectTo(const std::string &address)
 {
-    Named buses;
-    buses.session = variable("DBUS_SESSION_BUS_ADDRESS");
-    const std::string runtime = variable("XDG_RUNTIME_DIR");
-    if (buses.session.empty()) {
-        // Unset, the bus library looks for the user's bus in the runtime
-        // directory.
-        struct stat status {};
-        if (!runtime.empty() && ::stat((runtime + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
-            buses.session = "unix:path=" + runtime + "/bus";
-    }
-    buses.accessibility = variable("AT_SPI_BUS_ADDRESS");
-    for (const std::string &platform : displayPlatforms(arguments)) {
-        if (platform == "xcb") {
-            buses.x11 = true;
-            buses.xDisplay = variable("DISPLAY");
-            for (std::size_t i = 1; i + 1 < arguments.size(); ++i) // the last one counts, as in Qt
-                if (arguments[i] == "-display" || arguments[i] == "--display")
-                    buses.xDisplay = arguments[i + 1];
-        } else {
-            buses.onWayland = true;
-            const std::string name = variable("WAYLAND_DISPLAY").empty() ? "wayland-0" : variable("WAYLAND_DISPLAY");
-            buses.wayland = name.front() == '/' || runtime.empty() ? name : runtime + "/" + name;
-        }
-    }
-    return buses;
+    DBusError error;
+    dbus_error_init(&error);
+    Bus bus(dbus_connection_open_private(address.c_str(), &error), [](DBusConnection *connection) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+    });
+    if (bus && !dbus_bus_register(bus.get(), &error))
+        bus.reset();
+    dbus_error_free(&error);
+    return bus;
 }
 
-// A connection of its own to a bus, as Qt opens one: opened, greeted and
-// registered with Hello. The bus library waits for ever on a bus that takes
-// the connection and says nothing; the program's time limit ends that wait.
-class Connection {
-public:
-    explicit Connection(const std::string &address)
-    {
-        DBusError error;
-        dbus_error_init(&error);
-        bus_ = dbus_connection_open_private(address.c_str(), &error);
-        if (bus_ && !dbus_bus_register(bus_, &error)) {
-            dbus_connection_close(bus_);
-            dbus_connection_unref(bus_);
-            bus_ = nullptr;
-        }
-        dbus_error_free(&error);
-    }
-    ~Connection()
-    {
-        if (bus_) {
-            dbus_connection_close(bus_);
-            dbus_connection_unref(bus_);
-        }
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    explicit operator bool() const { return bus_ != nullptr; }
-
-    using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
-
-    // The reply, or null where the bus or the one asked said no.
-    Message ask(const char *destination, const char *path, const char *interface, const char *method,
-                const char *first = nullptr, const char *second = nullptr)
-    {
-        Message reply(nullptr, &dbus_message_unref);
-        Message call(dbus_message_new_method_call(destination, path, interface, method), &dbus_message_unref);
-        if (!call)
-            return reply;
-        for (const char *argument : {first, second})
-            if (argument)
-                dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
-        DBusError error;
-        dbus_error_init(&error);
-        reply.reset(dbus_connection_send_with_reply_and_block(bus_, call.get(), PatienceMs, &error));
-        dbus_error_free(&error);
-        return reply;
-    }
-
-private:
-    DBusConnection *bus_ = nullptr;
-};
-
-// Whether the bus answered both; returns at once where Qt would give up on
-// it at once too: one that cannot be reached, or says no. Qt opens a
-// connection of its own after this one, and a bus that takes only one is no
-// bus Qt can use.
+// Qt opens a connection of its own after this one: a bus that takes only
+// one is no bus Qt can use.
 bool answersTwice(const std::string &address)
 {
-    const Connection first(address);
-    return first && Connection(address);
+    return !address.empty() && connectTo(address) && connectTo(address);
 }
 
-// The one value of a reply, read as TYPE (through a variant, as Get
-// returns it); false where it is not there.
-template<typename Value>
-bool readReply(DBusMessage *reply, int type, Value &value)
+// The accessibility bus the desktop's launcher hands out on the session bus,
+// as Qt asks for it; a launcher that is not running is not started.
+std::string launchersBus(DBusConnection *session)
 {
-    DBusMessageIter it;
-    if (!reply || !dbus_message_iter_init(reply, &it))
-        return false;
-    DBusMessageIter inside;
-    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
-        dbus_message_iter_recurse(&it, &inside);
-        it = inside;
-    }
-    if (dbus_message_iter_get_arg_type(&it) != type)
-        return false;
-    dbus_message_iter_get_basic(&it, &value);
-    return true;
-}
-
-// A desktop's accessibility bus is handed out on the session bus by its
-// launcher (org.a11y.Bus), whom Qt asks for it where a screen reader is on.
-// Asks what Qt asks; empty where Qt would connect to nothing.
-std::string launchersBus(Connection &session)
-{
-    dbus_bool_t there = false;
-    readReply(session.ask(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus").get(),
-              DBUS_TYPE_BOOLEAN, there);
-    if (!there)
-        return {};
-    dbus_bool_t on = std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") != nullptr;
-    for (const char *property : {"ScreenReaderEnabled", "IsEnabled"})
-        if (!on)
-            readReply(session
-                          .ask("org.a11y.Bus", "/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status",
-                               property)
-                          .get(),
-                      DBUS_TYPE_BOOLEAN, on);
-    if (!on)
-        return {};
+    std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)> call(
+        dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), &dbus_message_unref);
+    dbus_message_set_auto_start(call.get(), false);
+    DBusError error;
+    dbus_error_init(&error);
+    std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)> reply(
+        dbus_connection_send_with_reply_and_block(session, call.get(), PatienceMs, &error), &dbus_message_unref);
     const char *address = nullptr;
-    readReply(session.ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress").get(), DBUS_TYPE_STRING,
-              address);
+    if (reply)
+        dbus_message_get_args(reply.get(), &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID);
+    dbus_error_free(&error);
     return address ? address : "";
 }
 
-// The accessibility bus the X server names on its first screen's root
-// window (AT_SPI_BUS), which Qt reads on X11; empty where there is none.
+// The accessibility bus the X server names on its screen's root window
+// (AT_SPI_BUS), which Qt reads on X11; empty where there is none.
 std::string displaysBus([[maybe_unused]] const std::string &display)
 {
     std::string address;
@@ -215,104 +109,79 @@ std::string displaysBus([[maybe_unused]] const std::string &display)
         for (int n = 0; n < screenNumber && screen.rem; ++n)
             xcb_screen_next(&screen);
         const char name[] = "AT_SPI_BUS";
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr),
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+            screen.rem && atom && atom->atom != XCB_ATOM_NONE
+                ? xcb_get_property_reply(connection,
+                                         xcb_get_property(connection, 0, screen.data->root, atom->atom, XCB_ATOM_STRING, 0, 128),
+                                         nullptr)
+                : nullptr,
             &std::free);
-        if (screen.rem && atom && atom->atom != XCB_ATOM_NONE) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-                xcb_get_property_reply(connection,
-                                       xcb_get_property(connection, 0, screen.data->root, atom->atom, XCB_ATOM_STRING,
-                                                        0, 128),
-                                       nullptr),
-                &std::free);
-            if (property && xcb_get_property_value_length(property.get()) > 0)
-                address.assign(static_cast<const char *>(xcb_get_property_value(property.get())),
-                               std::size_t(xcb_get_property_value_length(property.get())));
-        }
+        if (property)
+            address.assign(static_cast<const char *>(xcb_get_property_value(property.get())),
+                           std::size_t(xcb_get_property_value_length(property.get())));
     }
     xcb_disconnect(connection);
 #endif
     return address;
 }
 
-// Asks the session bus as Qt does and, where no variable names the
-// accessibility bus, whatever the session bus and the X server name for it.
-void askSessionBus(const Named &buses, const Tell &tell)
-{
-    std::unique_ptr<Connection> session;
-    bool answered = false;
-    if (!buses.session.empty()) {
-        session = std::make_unique<Connection>(buses.session);
-        answered = *session && Connection(buses.session);
-    }
-    tell(answered ? 'S' : 's');
-    if (!buses.accessibility.empty())
-        return;
-    bool chosen = false;
-    if (answered) {
-        // Without a session bus Qt looks no further. On X11 it connects to
-        // the X server's bus first, and to the launcher's only where that
-        // failed.
-        const std::string handedOut = launchersBus(*session);
-        const std::string named = buses.x11 ? displaysBus(buses.xDisplay) : std::string();
-        for (const std::string &bus : {named, handedOut})
-            chosen = chosen || (!bus.empty() && answersTwice(bus));
-    }
-    tell(chosen ? 'A' : 'a');
-}
-
-// A compositor answers its first request, a round trip (wl_display.sync,
-// whose reply is a callback's event); a socket that refuses settles too.
-void askCompositor(const std::string &socketPath, const Tell &tell)
+// A compositor answers its first request, a round trip (wl_display.sync:
+// object 1, request 0, 12 bytes, new object 2); a socket that refuses
+// settles too.
+void askCompositor(const std::string &path)
 {
     const int compositor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un where{};
     where.sun_family = AF_UNIX;
-    std::strncpy(where.sun_path, socketPath.c_str(), sizeof where.sun_path - 1);
-    if (compositor >= 0 && ::connect(compositor, reinterpret_cast<const sockaddr *>(&where), sizeof where) == 0) {
-        // Object 1, the display; its request 0 with the new object 2; 12 bytes.
-        const std::uint32_t sync[3] = {1, 12u << 16, 2};
-        char answer;
-        if (::write(compositor, sync, sizeof sync) == ssize_t(sizeof sync))
-            [[maybe_unused]] const auto read = ::read(compositor, &answer, 1);
-    }
-    tell('w');
+    std::strncpy(where.sun_path, path.c_str(), sizeof where.sun_path - 1);
+    const std::uint32_t sync[3] = {1, 12u << 16, 2};
+    char answer;
+    if (::connect(compositor, reinterpret_cast<const sockaddr *>(&where), sizeof where) == 0
+        && ::write(compositor, sync, sizeof sync) == ssize_t(sizeof sync))
+        [[maybe_unused]] const auto read = ::read(compositor, &answer, 1);
 }
 
-// What the askers told within the time limit, by letter. Each asks in a
-// process of its own, all at once: a thread could not be ended where a
-// library waits for ever.
-std::set<char> settledBy(const std::vector<std::function<void(const Tell &)>> &askers, std::size_t letters)
+// Each asker runs in a process of its own, all at once (a thread could not
+// be ended where a library waits for ever), and writes one letter for each
+// thing it settled: s, a, x, w for the session bus, the accessibility bus,
+// the X server, the compositor; a capital where a bus answered and Qt will
+// use it. Returns the letters written within the time limit.
+int telling = -1;
+void tell(char letter)
+{
+    [[maybe_unused]] const auto written = ::write(telling, &letter, 1);
+}
+using Asker = std::function<void()>;
+std::string told(const std::vector<Asker> &askers, std::size_t letters)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PatienceMs);
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {'s', 'a', 'x', 'w'}; // none to ask with: as where all answer
+        return "sawx"; // none to ask with: as where everything answers
     std::fflush(nullptr);
     std::vector<pid_t> asking;
-    for (const auto &ask : askers) {
+    for (const Asker &ask : askers) {
         const pid_t child = ::fork();
         if (child == 0) {
-            ::close(pipe[0]);
-            ask([said = pipe[1]](char letter) { [[maybe_unused]] const auto written = ::write(said, &letter, 1); });
+            telling = pipe[1];
+            ask();
             ::_exit(0);
         }
         if (child > 0)
             asking.push_back(child);
     }
     ::close(pipe[1]);
-    std::set<char> settled;
-    if (asking.size() < askers.size())
-        settled = {'s', 'a', 'x', 'w'};
-    while (settled.size() < letters) {
+    std::string said = asking.size() < askers.size() ? "sawx" : "";
+    while (said.size() < letters) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd said{pipe[0], POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&said, 1, int(left.count())) == 0)
-            break;
+        pollfd ready{pipe[0], POLLIN, 0};
         char letter;
-        const ssize_t read = ::read(pipe[0], &letter, 1);
-        if (read == 1)
-            settled.insert(letter);
+        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0)
+            break;
+        if (const ssize_t read = ::read(pipe[0], &letter, 1); read == 1)
+            said += letter;
         else if (read == 0 || errno != EINTR)
             break;
     }
@@ -322,21 +191,15 @@ std::set<char> settledBy(const std::vector<std::function<void(const Tell &)>> &a
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    return settled;
-}
-
-bool settled(const std::set<char> &letters, char letter)
-{
-    return letters.count(letter) || letters.count(char(std::toupper(letter)));
+    return said;
 }
 
 void leaveOut(const char *variable, const char *bus)
 {
-    // Set, the variable stands for every other way to the bus, and a
-    // socket that does not exist makes Qt give up on it at once.
+    // Set, the variable stands for every other way to the bus, and a socket
+    // that does not exist makes Qt give up on it at once.
     ::setenv(variable, "unix:path=/nonexistent", 1);
-    std::fprintf(stderr, "nubo: the %s does not answer; running without it, so screen readers cannot reach the game\n",
-                 bus);
+    std::fprintf(stderr, "nubo: the %s does not answer; running without it, so screen readers cannot reach the game\n", bus);
 }
 
 } // namespace
@@ -344,56 +207,77 @@ void leaveOut(const char *variable, const char *bus)
 Checked checkBusesAndDisplays(int argc, char *argv[])
 {
     // Qt before 6.8 drops a connection whose bus stopped answering without
-    // closing it, which the bus library takes for a fault of the program and
-    // answers with an abort; with this set it only warns.
-    int major = 0, minor = 0;
-    std::sscanf(qVersion(), "%d.%d", &major, &minor);
-    if (major < 6 || (major == 6 && minor < 8))
+    // closing it, which libdbus would answer with an abort; set, it warns.
+    if (QLibraryInfo::version() < QVersionNumber(6, 8))
         ::setenv("DBUS_FATAL_WARNINGS", "0", 0);
 
     const std::vector<std::string> arguments(argv, argv + argc);
-    const Named buses = named(arguments);
-    std::vector<std::function<void(const Tell &)>> askers;
-    std::size_t letters = 0;
-    if (!buses.session.empty() || !buses.accessibility.empty()) {
-        askers.push_back([&](const Tell &tell) { askSessionBus(buses, tell); });
-        letters += 2;
-    }
-    if (!buses.accessibility.empty())
-        askers.push_back([&](const Tell &tell) { tell(answersTwice(buses.accessibility) ? 'A' : 'a'); });
-    if (buses.x11) {
-        askers.push_back([&](const Tell &tell) {
+    const std::string runtime = variable("XDG_RUNTIME_DIR"), accessibility = variable("AT_SPI_BUS_ADDRESS");
+    std::string session = variable("DBUS_SESSION_BUS_ADDRESS"), xDisplay;
+    struct stat status {};
+    if (session.empty() && !runtime.empty() && ::stat((runtime + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+        session = "unix:path=" + runtime + "/bus"; // where libdbus looks where the variable is unset
+    std::vector<Asker> askers;
+    bool x11 = false;
+    for (const std::string &platform : displayPlatforms(arguments)) {
+        if (platform == "xcb") {
+            x11 = true;
+            xDisplay = variable("DISPLAY");
+            for (std::size_t i = 1; i + 1 < arguments.size(); ++i) // the last one counts, as in Qt
+                if (arguments[i] == "-display" || arguments[i] == "--display")
+                    xDisplay = arguments[i + 1];
+            askers.push_back([&] {
 #if defined(NUBO_READS_THE_DISPLAY)
-            xcb_disconnect(xcb_connect(buses.xDisplay.c_str(), nullptr)); // the server's setup, or an error
+                xcb_disconnect(xcb_connect(xDisplay.c_str(), nullptr)); // the server's setup, or an error
 #endif
-            tell('x');
+                tell('x');
+            });
+        } else {
+            const std::string name = variable("WAYLAND_DISPLAY").empty() ? "wayland-0" : variable("WAYLAND_DISPLAY");
+            askers.push_back([path = name.front() == '/' || runtime.empty() ? name : runtime + "/" + name] {
+                askCompositor(path);
+                tell('w');
+            });
+        }
+    }
+    const std::size_t displays = askers.size();
+    if (!accessibility.empty())
+        askers.push_back([&] { tell(answersTwice(accessibility) ? 'A' : 'a'); });
+    if (!session.empty()) {
+        askers.push_back([&] {
+            const Bus first = connectTo(session);
+            const bool answered = first && connectTo(session);
+            tell(answered ? 'S' : 's');
+            if (!accessibility.empty())
+                return;
+            // Where no variable names it, Qt asks the session bus's launcher
+            // and, on X11, the X server first; without a session bus, neither.
+            const std::string handedOut = answered ? launchersBus(first.get()) : "";
+            const std::string named = answered && x11 ? displaysBus(xDisplay) : "";
+            tell(answersTwice(named) || answersTwice(handedOut) ? 'A' : 'a');
         });
-        ++letters;
     }
-    if (buses.onWayland) {
-        askers.push_back([&](const Tell &tell) { askCompositor(buses.wayland, tell); });
-        ++letters;
-    }
+    const std::size_t letters = displays + !session.empty() + (!session.empty() || !accessibility.empty());
     if (askers.empty())
         return {};
-    const std::set<char> told = settledBy(askers, letters);
+    const std::string said = told(askers, letters);
+    const auto settled = [&](char letter) {
+        return said.find(letter) != std::string::npos || said.find(char(std::toupper(letter))) != std::string::npos;
+    };
 
     Checked checked;
-    // Qt gives up at once on a display that refuses; a silent one would
-    // hold it for ever, unless another display answers.
-    if ((buses.x11 || buses.onWayland) && !settled(told, 'x') && !settled(told, 'w')) {
+    // Qt gives up at once on a display that refuses; a silent one would hold
+    // it for ever, unless another display answers.
+    if (displays > 0 && !settled('x') && !settled('w')) {
         for (const std::string &platform : displayPlatforms(arguments))
             checked.silentDisplays += (checked.silentDisplays.empty() ? "" : " and ") + displayOf(platform, arguments);
         return checked;
     }
-    const bool session = !buses.session.empty() || !buses.accessibility.empty();
-    if (session && !settled(told, 's'))
+    if (!session.empty() && !settled('s'))
         leaveOut("DBUS_SESSION_BUS_ADDRESS", "session bus");
-    // Without the session bus Qt reaches an accessibility bus only through
-    // the variable.
-    if (session && !settled(told, 'a') && (settled(told, 's') || !buses.accessibility.empty()))
+    if (!settled('a') && (!accessibility.empty() || settled('s')))
         leaveOut("AT_SPI_BUS_ADDRESS", "accessibility bus");
-    const bool sessionKept = told.count('S'), accessibilityKept = told.count('A');
+    const bool sessionKept = said.find('S') != std::string::npos, accessibilityKept = said.find('A') != std::string::npos;
     checked.keptBuses = sessionKept && accessibilityKept ? "the session bus or the accessibility bus"
         : sessionKept                                     ? "the session bus"
         : accessibilityKept                               ? "the accessibility bus"

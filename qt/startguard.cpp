@@ -21,7 +21,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -44,18 +43,19 @@ struct Held {
 QtMessageHandler previous = nullptr;
 std::mutex holding; // Qt's threads may speak too
 QList<Held> held;
-// As given: the application object takes its own options out of argv.
+bool holdingMessages = true;
+// As given (the application object takes its own options out of argv), and
+// the displays they name, for the one line.
 std::vector<std::string> arguments;
+std::string displays;
 
-// What the watchdog writes and runs, all made before it can fire: a signal
+// All the watchdog writes and runs is made before it can fire: a signal
 // handler may only write, exec and exit. The end line grows with what Qt
 // says during the start.
 std::string restartLine;
-std::vector<std::string> restartEnvironment;
 std::vector<char *> restartArgv, restartEnv;
 char endLine[4096];
 volatile sig_atomic_t endLength = 0;
-bool qtSaidNothing = true;
 
 void sayAtEnd(const std::string &text)
 {
@@ -80,67 +80,42 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
 }
 
-// What a platform plugin says of its display, as Qt's categories tell it
-// from Qt's report of the plugin itself.
-bool aboutTheDisplay(const QByteArray &category)
-{
-    return category != "qt.qpa.plugin";
-}
-
-std::string displaysNamed(const char *joined)
-{
-    std::string displays;
-    for (const std::string &platform : displayPlatforms(arguments))
-        displays += (displays.empty() ? "" : joined) + displayOf(platform, arguments);
-    return displays;
-}
-
-// Held until the first frame (or, unwatched, until the application object
-// is made), and written into the watchdog's line.
-bool holdingMessages = true, watching = false;
-
-void passOn(const Held &message)
-{
-    const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
-    previous(message.type, QMessageLogContext(text(message.file), message.line, text(message.function), text(message.category)),
-             message.text);
-}
-
 void passOnHeld()
 {
     const std::lock_guard<std::mutex> lock(holding);
     holdingMessages = false;
-    for (const Held &message : std::as_const(held))
-        passOn(message);
+    const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+    for (const Held &each : std::as_const(held))
+        previous(each.type, QMessageLogContext(text(each.file), each.line, text(each.function), text(each.category)),
+                 each.text);
     held.clear();
 }
 
 void duringStart(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    const std::lock_guard<std::mutex> lock(holding);
-    const Held message{type, context.file, context.function, context.category, context.line, text};
+    std::unique_lock<std::mutex> lock(holding);
     if (type != QtFatalMsg) {
-        sayAtEnd((std::exchange(qtSaidNothing, false) ? ": " : "; ") + oneLine(text).toStdString());
+        sayAtEnd((held.isEmpty() && holdingMessages ? ": " : "; ") + oneLine(text).toStdString());
         if (holdingMessages)
-            held.append(message);
+            held.append({type, context.file, context.function, context.category, context.line, text});
         else
             previous(type, context, text);
         return;
     }
     // Qt could not start its platform: where the plugin said why of its
-    // display, one line names the display; else Qt's own words, which name
-    // the platforms there are.
+    // display (its own category, not Qt's report of the plugin), one line
+    // names the display; else Qt's own words, which name the platforms there
+    // are.
     QStringList reasons;
     for (const Held &each : std::as_const(held))
-        if (aboutTheDisplay(each.category))
+        if (each.category != "qt.qpa.plugin")
             reasons.append(oneLine(each.text));
-    const std::string displays = displaysNamed("; ");
     if (!reasons.isEmpty() && !displays.empty()) {
         std::fprintf(stderr, "nubo: cannot open the display to show the window on: %s: %s\n", displays.c_str(),
                      qPrintable(reasons.join(QStringLiteral("; "))));
     } else {
-        for (const Held &each : std::as_const(held))
-            passOn(each);
+        lock.unlock();
+        passOnHeld();
         previous(QtFatalMsg, context, text.trimmed());
     }
     std::fflush(stderr);
@@ -157,30 +132,22 @@ public:
 
     bool eventFilter(QObject *target, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && target->isWindowType() && static_cast<QWindow *>(target)->isExposed()
-            && !seen_) {
-            seen_ = true;
-            if (watching)
-                ::alarm(WatchSeconds);
+        if (event->type() == QEvent::Expose && target->isWindowType() && static_cast<QWindow *>(target)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            ::alarm(WatchSeconds);
             QTimer::singleShot(1000, this, [this] {
                 ::alarm(0);
                 passOnHeld();
-                // Unless a test's own handler has come in since.
-                if (const QtMessageHandler current = qInstallMessageHandler(previous); current != duringStart)
-                    qInstallMessageHandler(current);
+                qInstallMessageHandler(previous);
                 deleteLater();
             });
         }
         return false;
     }
-
-private:
-    bool seen_ = false;
 };
 
 void armWatchdog(const std::string &keptBuses)
 {
-    const std::string displays = displaysNamed(" or ");
     sayAtEnd("nubo: the window system has not started within " + std::to_string(WatchSeconds) + " s"
              + (displays.empty() ? std::string() : " on " + displays));
     if (!keptBuses.empty()) {
@@ -189,24 +156,21 @@ void armWatchdog(const std::string &keptBuses)
             + ", so screen readers cannot reach the game\n";
         // The same program again, with both buses left out as the check
         // leaves out a silent one: it asks none of them.
+        static char session[] = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
+                    accessibility[] = "AT_SPI_BUS_ADDRESS=unix:path=/nonexistent";
         for (char **each = environ; *each; ++each)
-            if (std::strncmp(*each, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0 && std::strncmp(*each, "AT_SPI_BUS_ADDRESS=", 19) != 0)
-                restartEnvironment.emplace_back(*each);
-        restartEnvironment.emplace_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
-        restartEnvironment.emplace_back("AT_SPI_BUS_ADDRESS=unix:path=/nonexistent");
-        for (std::string &each : restartEnvironment)
-            restartEnv.push_back(each.data());
-        restartEnv.push_back(nullptr);
+            if (std::strncmp(*each, session, 25) != 0 && std::strncmp(*each, accessibility, 19) != 0)
+                restartEnv.push_back(*each);
+        restartEnv.insert(restartEnv.end(), {session, accessibility, nullptr});
         for (std::string &each : arguments)
             restartArgv.push_back(each.data());
         restartArgv.push_back(nullptr);
     }
     struct sigaction action {};
     action.sa_handler = onDeadline;
-    sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, nullptr);
-    // Where the program was started again from the watchdog, the signal is
-    // still blocked.
+    // Started again from the handler, the program inherits the signal
+    // blocked.
     sigset_t alarm;
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
@@ -219,13 +183,14 @@ void armWatchdog(const std::string &keptBuses)
 void guardWindowSystemStart(int argc, char *argv[], const std::string &keptBuses, bool watch)
 {
     arguments.assign(argv, argv + argc);
-    watching = watch;
+    for (const std::string &platform : displayPlatforms(arguments))
+        displays += (displays.empty() ? "" : " or ") + displayOf(platform, arguments);
     if (watch)
         armWatchdog(keptBuses);
     previous = qInstallMessageHandler(duringStart);
 }
 
-bool windowSystemStarted()
+bool windowSystemStarted(bool watch)
 {
     if (QGuiApplication::screens().isEmpty()) {
         QStringList said;
@@ -238,9 +203,12 @@ bool windowSystemStarted()
                      qPrintable(said.isEmpty() ? platform : platform + QStringLiteral(": ") + said.join(QStringLiteral("; "))));
         return false;
     }
-    if (!watching)
+    if (watch) {
+        QCoreApplication::instance()->installEventFilter(new FirstFrame(QCoreApplication::instance()));
+    } else {
         passOnHeld();
-    QCoreApplication::instance()->installEventFilter(new FirstFrame(QCoreApplication::instance()));
+        qInstallMessageHandler(previous);
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ namespace nubo {
 // and -display.
 void guardWindowSystemStart(int argc, char *argv[], const std::string &keptBuses, bool watch);
 // False, said in one line, where the window system started without a
-// screen to show the window on; else the guard stays until the first frame.
-[[nodiscard]] bool windowSystemStarted();
+// screen to show the window on; else, watched, the guard stays until the
+// first frame.
+[[nodiscard]] bool windowSystemStarted(bool watch);
 
 } // namespace nubo

@@ -55,9 +55,10 @@ int start(int &argc, char **argv, CommandLine commandLine, const std::function<i
         std::fprintf(stderr, "nubo: %s does not answer\n", checked.silentDisplays.c_str());
         return 1;
     }
-    guardWindowSystemStart(argc, argv, checked.keptBuses, commandLine == CommandLine::Game);
+    const bool watch = commandLine == CommandLine::Game;
+    guardWindowSystemStart(argc, argv, checked.keptBuses, watch);
     QApplication app(argc, argv);
-    if (!windowSystemStarted()) {
+    if (!windowSystemStarted(watch)) {
         // Nothing shown and nothing to save: ends as where the window system
         // could not start, without tearing down a platform that never ran.
         std::fflush(nullptr);

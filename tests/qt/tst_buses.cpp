@@ -248,7 +248,8 @@ private:
 
 // A socket listening where an address of the given form names it, in dir:
 // "path", "escaped" (the path as a bus address escapes it), "abstract",
-// "tcp" (on 127.0.0.1) or "list" (after an address where nothing listens).
+// "tcp" (on 127.0.0.1), "list" (after an address where nothing listens) or
+// "runtime" (the user's bus in the runtime directory, named by no address).
 // Returns the socket and its address, or -1.
 std::pair<int, QString> listenAt(const QString &form, const QTemporaryDir &dir)
 {
@@ -275,7 +276,7 @@ std::pair<int, QString> listenAt(const QString &form, const QTemporaryDir &dir)
         length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
         address = QStringLiteral("unix:abstract=") + QString::fromLatin1(name);
     } else {
-        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("mute.sock")));
+        const QByteArray path = QFile::encodeName(dir.filePath(form == u"runtime" ? QStringLiteral("bus") : QStringLiteral("mute.sock")));
         if (size_t(path.size()) >= sizeof where.sun_path)
             return {-1, {}};
         std::memcpy(where.sun_path, path.constData(), size_t(path.size()));
@@ -350,6 +351,8 @@ void BusTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept_data()
         << session << Answer::Greeting << 0 << QStringLiteral("abstract") << Outcome::LeftOut;
     QTest::newRow("session bus second in a list, never a word")
         << session << Answer::Never << 0 << QStringLiteral("list") << Outcome::LeftOut;
+    QTest::newRow("session bus in the runtime directory, greeting and then silent")
+        << session << Answer::Greeting << 0 << QStringLiteral("runtime") << Outcome::LeftOut;
     QTest::newRow("session bus greeting after 2.5 s and then silent")
         << session << Answer::SlowGreeting << 0 << path << Outcome::LeftOut;
     QTest::newRow("accessibility bus greeting after 2.5 s and then silent")
@@ -426,6 +429,15 @@ void BusTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             launcher.emplace(session, address);
             QVERIFY2(launcher->error().isEmpty(), qPrintable(launcher->error()));
         }
+    } else if (form == u"runtime") {
+        // Unset, the bus is looked for in the runtime directory; the
+        // compositor's socket stays where it is.
+        environment.remove(variable);
+        if (environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                               QDir(environment.value(QStringLiteral("XDG_RUNTIME_DIR")))
+                                   .absoluteFilePath(environment.value(QStringLiteral("WAYLAND_DISPLAY"))));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     } else {
         for (const QString &each : variable.split(u' '))
             environment.insert(each, address);

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,11 +28,9 @@ struct Run {
     qint64 took = 0; // ms
 };
 
-// Runs a program with changes to this environment: NAME=VALUE sets, NAME
-// alone removes. No bus is asked: a session bus that is not there.
-// inChild runs in the child before the program.
-Run run(const QString &program, const QStringList &arguments, const QStringList &changes,
-        const std::function<void()> &inChild = {})
+// This environment with changes: NAME=VALUE sets, NAME alone removes. No
+// bus is asked: a session bus that is not there.
+QProcessEnvironment environmentWith(const QStringList &changes)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
@@ -42,8 +42,16 @@ Run run(const QString &program, const QStringList &arguments, const QStringList 
         else
             environment.insert(change.left(equals), change.mid(equals + 1));
     }
+    return environment;
+}
+
+// Runs a program with changes to the environment; inChild runs in the child
+// before the program.
+Run run(const QString &program, const QStringList &arguments, const QStringList &changes,
+        const std::function<void()> &inChild = {})
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(environmentWith(changes));
     if (inChild)
         process.setChildProcessModifier(inChild);
     QElapsedTimer clock;
@@ -97,7 +105,9 @@ private slots:
     void everythingElseOnTheCommandLineIsIgnored();
     void aDisplayThatNeverAnswersEndsInOneLine_data();
     void aDisplayThatNeverAnswersEndsInOneLine();
+    void aStartThatCannotMakeItsThreadsEndsInOneLine_data();
     void aStartThatCannotMakeItsThreadsEndsInOneLine();
+    void aGameThatHasStartedPlaysOnPastTheStartsTimeLimit();
 };
 
 void StartUpTest::withoutADisplayTheProgramSaysWhichAndStops_data()
@@ -284,26 +294,80 @@ void StartUpTest::aDisplayThatNeverAnswersEndsInOneLine()
     QVERIFY2(ended.took < 10000, qPrintable(QString::number(ended.took)));
 }
 
-// Where the program's address space is too small for the threads of Qt's
-// platform, Qt cannot start them and would wait for ever.
+void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine_data()
+{
+    // With a session bus that answers, the watchdog first starts the program
+    // again without it, and the new start's own watchdog ends it.
+    QTest::addColumn<bool>("bus");
+    QTest::newRow("no bus") << false;
+    QTest::newRow("a session bus that answers") << true;
+}
+
+// Where each thread's stack (the stack limit, 1 GiB) is larger than the
+// address space left (512 MiB, enough for the program itself on any Qt),
+// Qt cannot start the threads of its platform and would wait for ever.
 void StartUpTest::aStartThatCannotMakeItsThreadsEndsInOneLine()
 {
+    QFETCH(bool, bus);
     // The sanitizers need more address space than the limit leaves: only
     // the registration for it runs this, in an X server of its own.
     if (qEnvironmentVariableIsEmpty("NUBO_XVFB_RUN"))
         QSKIP("needs an X server of its own (with-xvfb.sh): the offscreen platform starts no thread");
+    if (bus && QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        QSKIP("needs dbus-daemon (Debian package dbus-daemon)");
+    QProcess sessionBus;
+    auto stopBus = qScopeGuard([&] {
+        sessionBus.kill();
+        sessionBus.waitForFinished(10000);
+    });
+    QStringList environment{QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    if (bus) {
+        sessionBus.start(QStringLiteral("dbus-daemon"),
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY(sessionBus.waitForReadyRead(30000));
+        environment << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + QString::fromLocal8Bit(sessionBus.readLine()).trimmed();
+    }
     const QString display = qEnvironmentVariable("DISPLAY");
-    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, {QStringLiteral("QT_QPA_PLATFORM=xcb")}, [] {
-        const rlimit small{100 << 20, 100 << 20};
+    const Run ended = run(QStringLiteral(NUBO_PROGRAM), {}, environment, [] {
+        const rlimit stack{rlim_t(1) << 30, rlim_t(1) << 30}, small{512 << 20, 512 << 20};
+        ::setrlimit(RLIMIT_STACK, &stack);
         ::setrlimit(RLIMIT_AS, &small);
     });
     QVERIFY(ended.finished && !ended.crashed);
     QCOMPARE(ended.status, 1);
-    QVERIFY2(ended.error.count('\n') == 1, ended.error.constData());
-    QVERIFY2(ended.error.startsWith("nubo: the window system has not started within 5 s on the X display \""
-                                    + display.toUtf8() + "\" (DISPLAY)"),
+    const QByteArray restarted = bus ? "nubo: the start is held up by the session bus; starting again without it, so "
+                                       "screen readers cannot reach the game\n"
+                                     : "";
+    QVERIFY2(ended.error.count('\n') == (bus ? 2 : 1) && ended.error.startsWith(restarted), ended.error.constData());
+    QVERIFY2(ended.error.mid(restarted.size())
+                 .startsWith("nubo: the window system has not started within 5 s on the X display \"" + display.toUtf8()
+                             + "\" (DISPLAY)"),
              ended.error.constData());
-    QVERIFY2(ended.took < 20000, qPrintable(QString::number(ended.took)));
+    QVERIFY2(ended.took < 30000, qPrintable(QString::number(ended.took)));
+}
+
+// The start's time limit (5 s, and 1 s more after the first frame) ends
+// with the start: the game is still there well after it, with nothing said.
+void StartUpTest::aGameThatHasStartedPlaysOnPastTheStartsTimeLimit()
+{
+    QProcess game;
+    game.setProcessEnvironment(environmentWith(noDisplay));
+    game.start(QStringLiteral(NUBO_DRIVER), {QStringLiteral("stay"), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(game.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    // The driver says "playing" twice a second from its event loop.
+    QByteArray said;
+    while (clock.elapsed() < 7000 && game.state() == QProcess::Running)
+        if (game.waitForReadyRead(1000))
+            said += game.readAllStandardOutput();
+    const QProcess::ProcessState state = game.state();
+    const QByteArray error = game.readAllStandardError();
+    game.kill();
+    game.waitForFinished(10000);
+    QCOMPARE(state, QProcess::Running);
+    QVERIFY2(said.count("playing") >= 4, said.constData());
+    QVERIFY2(!error.contains("nubo: "), error.constData());
 }
 
 QTEST_GUILESS_MAIN(StartUpTest)
