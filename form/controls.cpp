@@ -60,16 +60,7 @@ void LabelModel::setBorder(bool border)
 
 std::string LabelModel::oneLine() const
 {
-    std::string text;
-    for (std::size_t i = 0; i < caption_.size(); ++i) {
-        if (caption_.compare(i, 2, "\r\n") == 0) {
-            text += ' ';
-            ++i;
-        } else {
-            text += caption_[i];
-        }
-    }
-    return text;
+    return layout::shownLines(caption_, ' ');
 }
 
 void Controls::applyDesign(LabelModel &label, const design::LabelDesign &row)

@@ -54,12 +54,12 @@ Placement scaledAndCentred(double width, double height, double viewWidth, double
     return placed;
 }
 
-std::string shownLines(std::string_view caption)
+std::string shownLines(std::string_view caption, char lineBreak)
 {
     std::string text;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         if (caption.compare(i, 2, "\r\n") == 0) {
-            text += '\n';
+            text += lineBreak;
             ++i;
         } else {
             text += caption[i];

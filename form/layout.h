@@ -69,8 +69,9 @@ struct Placement {
 // With `fill`, as for a finger, the scale also grows past 1 to fill the view.
 Placement scaledAndCentred(double width, double height, double viewWidth, double viewHeight, bool fill = false);
 
-// A caption as shown: a carriage return and line feed starts a new line.
-std::string shownLines(std::string_view caption);
+// A caption as shown: a carriage return and line feed starts a new line
+// (written as `lineBreak`; a space gives the caption on one line).
+std::string shownLines(std::string_view caption, char lineBreak = '\n');
 
 // The red, green and blue of a colour as the design writes it, 0x00BBGGRR.
 struct Rgb {
