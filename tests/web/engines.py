@@ -160,7 +160,34 @@ class Engine:
         raise Unsupported("%s's automation emulates no media features" % self.name)
 
 
-class Chromium(Engine):
+# What Chromium and WebKit share, both driven through Selenium.
+class Selenium(Engine):
+
+    def title(self):
+        return self.browser.title
+
+    def js(self, script, *args):
+        return self.browser.execute_script(script, *args)
+
+    def tab(self):
+        return self.browser.current_window_handle
+
+    def windows(self):
+        return len(self.browser.window_handles)
+
+    def close_others(self):
+        mine = self.browser.current_window_handle
+        for handle in self.browser.window_handles:
+            if handle != mine:
+                self.browser.switch_to.window(handle)
+                self.browser.close()
+        self.browser.switch_to.window(mine)
+
+    def switch_to(self, tab):
+        self.browser.switch_to.window(tab)
+
+
+class Chromium(Selenium):
     name = 'Chromium'
     headless = True  # or on the X server of DISPLAY
 
@@ -203,32 +230,9 @@ class Chromium(Engine):
     def refresh(self):
         self.browser.refresh()
 
-    def title(self):
-        return self.browser.title
-
-    def js(self, script, *args):
-        return self.browser.execute_script(script, *args)
-
     def new_tab(self, url):
         self.browser.switch_to.new_window('tab')
         self.browser.get(url)
-
-    def tab(self):
-        return self.browser.current_window_handle
-
-    def windows(self):
-        return len(self.browser.window_handles)
-
-    def close_others(self):
-        mine = self.browser.current_window_handle
-        for handle in self.browser.window_handles:
-            if handle != mine:
-                self.browser.switch_to.window(handle)
-                self.browser.close()
-        self.browser.switch_to.window(mine)
-
-    def switch_to(self, tab):
-        self.browser.switch_to.window(tab)
 
     def mouse(self, points, button='left'):
         code = {'left': 0, 'right': 2}[button]
@@ -557,7 +561,7 @@ def remote(value):
     return value  # a node, a function...: the tests do not ask for them
 
 
-class WebKit(Engine):
+class WebKit(Selenium):
     name = 'WebKit'
     MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
 
@@ -663,35 +667,12 @@ class WebKit(Engine):
             addEventListener('error', e => window.__consoleErrors.push(String(e.message)));
             addEventListener('unhandledrejection', e => window.__consoleErrors.push(String(e.reason)));""")
 
-    def title(self):
-        return self.browser.title
-
-    def js(self, script, *args):
-        return self.browser.execute_script(script, *args)
-
     def new_tab(self, url):
         # A second window, as MiniBrowser's automation takes no input in a
         # tab behind another.
         self.browser.switch_to.new_window('window')
         self.viewport(800, 600, self.ratio)
         self.get(url)
-
-    def tab(self):
-        return self.browser.current_window_handle
-
-    def windows(self):
-        return len(self.browser.window_handles)
-
-    def close_others(self):
-        mine = self.browser.current_window_handle
-        for handle in self.browser.window_handles:
-            if handle != mine:
-                self.browser.switch_to.window(handle)
-                self.browser.close()
-        self.browser.switch_to.window(mine)
-
-    def switch_to(self, tab):
-        self.browser.switch_to.window(tab)
 
     def actions(self, sources):
         from selenium.webdriver.remote.command import Command
