@@ -459,8 +459,12 @@ void BusTest::aSilentBusHoldsNoWindowBackAndOneThatAnswersIsKept()
             lines << line;
     qInfo("%s at %s: %s after %.1f s", qPrintable(variable), qPrintable(address),
           lines.isEmpty() ? "kept" : qPrintable(lines.join(QStringLiteral(" | "))), double(took) / 1000);
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // A program that did not end well says why in what it wrote.
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+             qPrintable(QStringLiteral("ended with status %1%2: %3")
+                            .arg(program.exitCode())
+                            .arg(program.exitStatus() == QProcess::CrashExit ? QStringLiteral(", crashed") : QString())
+                            .arg(said)));
     // One line for each bus left out, or one for the new start.
     const qsizetype buses = variable.count(u' ') + 1;
     const QString expected = outcome == Outcome::LeftOut ? QStringLiteral("does not answer; running without it")
