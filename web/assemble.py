@@ -203,6 +203,15 @@ def first_window(page_path, kind, record_path, *faces):
             classes[block] = next(names)
         return classes[block]
 
+    def draws_nothing(node):
+        # A closed menu, and an empty element with no background or border
+        # (a line not drawn, an open box): the first frame shows none of it.
+        classes, style = node['attrs'].get('class', '').split(), node['style']
+        if 'menu' in classes:
+            return style.get('display') != 'block'
+        return (not node['text'] and not node['kids'] and not node['focus']
+                and style.get('background-color') == 'transparent' and not any(k.startswith('border') for k in style))
+
     def markup(node):
         nonlocal window
         attrs = {k: v for k, v in node['attrs'].items() if k not in UNSEEN}
@@ -227,7 +236,7 @@ def first_window(page_path, kind, record_path, *faces):
         attrs = ''.join(' %s' % k if v == '' and k == 'inert' else ' %s="%s"' % (k, html.escape(v))
                         for k, v in attrs.items())
         inside = (html.escape(node['text'], quote=False) if node['text'] is not None
-                  else ''.join(markup(kid) for kid in node['kids']))
+                  else ''.join(markup(kid) for kid in node['kids'] if not draws_nothing(kid)))
         return '<%s%s>%s</%s>' % (node['tag'], attrs, inside, node['tag'])
 
     written = markup(page)
