@@ -141,12 +141,10 @@ def single(out, html, js, css):
               % (digest(script), digest(sheet)))
     page = re.sub(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
                   '<meta http-equiv="Content-Security-Policy" content="%s">' % policy, page)
-    page = re.sub(r'<link rel="(manifest|preload|icon)"[^>]*>\n', '', page)
+    page = re.sub(r'<link rel="(manifest|icon)"[^>]*>\n', '', page)
     page = page.replace('<link rel="stylesheet" href="nubo.css">\n', '<style>%s</style>\n' % sheet)
-    page = page.replace('<script src="nubo.js" defer></script>\n', '')
     # The single file plays from disk: the folder's message for a copy
     # opened from disk has no place in it.
-    page = page.replace('<script src="fromdisk.js" defer></script>\n', '')
     page = re.sub(r'<p id="fromdisk" hidden>[^<]*</p>\n', '', page)
     page = page.replace('</body>', '<script>%s</script>\n</body>' % script.replace('</script', '<\\/script'))
     with open(out, 'w') as f:
@@ -243,10 +241,12 @@ def first_window(page_path, kind, record_path, *faces):
     width, height = float(window['width'][:-2]), float(window['height'][:-2])
     # Under the page's id, each class outweighs nubo.css's rules as the
     # module's own style attributes do.
+    # Where the written window shows: a view that holds it, and no coarse pointer.
+    holds, coarse = '(min-width:%gpx) and (min-height:%gpx)' % (width, height), '(pointer:coarse)'
     sheet = ''.join([
         ':root{%s}' % ';'.join(declaration(*item) for item in record['root'].items()),
         '%s{display:none}' % WRITTEN,
-        '@media (min-width:%gpx) and (min-height:%gpx){@media not (pointer:coarse){' % (width, height),
+        '@media %s{@media not %s{' % (holds, coarse),
         '.%s %s{display:block}' % (STARTING, WRITTEN),
         # The module's page, empty until its window shows, stays behind this one.
         '.%s %s~#page{visibility:hidden}}}' % (STARTING, WRITTEN)]
@@ -259,6 +259,21 @@ def first_window(page_path, kind, record_path, *faces):
     # The folder's page from disk gets no module, and says so.
     starts = "typeof WebAssembly == 'object'" + (" && location.protocol != 'file:'" if kind == 'hosted' else '')
     script.append("if (%s) document.documentElement.classList.add('%s');" % (starts, STARTING))
+    if kind == 'hosted':
+        # The module's script runs once the page is parsed, as a deferred
+        # script would, and after the written window's first frame where it
+        # shows: run before that frame, it would hold the frame back. The
+        # folder opened from disk shows no window, and a script of its own
+        # says why no module starts.
+        script.append(
+            "document.addEventListener('DOMContentLoaded', function () {\n"
+            "var add = function (src) { var s = document.createElement('script'); s.src = src; "
+            "document.head.appendChild(s); }, start = function () { add('nubo.js'); };\n"
+            "if (location.protocol == 'file:') add('fromdisk.js');\n"
+            "if (document.hidden || !document.documentElement.classList.contains('%s') "
+            "|| !matchMedia('%s').matches || matchMedia('%s').matches) start();\n"
+            "else requestAnimationFrame(function () { setTimeout(start, 0); });\n"
+            "});" % (STARTING, holds, coarse))
     script.append("if (typeof FontFace != 'function') return;")
     script.append('function bytes(s) { var b = atob(s), a = new Uint8Array(b.length); '
                   'for (var i = 0; i < b.length; ++i) a[i] = b.charCodeAt(i); return a; }')
@@ -270,7 +285,6 @@ def first_window(page_path, kind, record_path, *faces):
 
     with open(page_path) as f:
         text = f.read()
-    text = re.sub(r'<link rel="preload" href="fonts/[^>]*>\n', '', text)
     text = text.replace("script-src ", "script-src 'sha256-%s' " % digest(script), 1)
     text = text.replace("style-src ", "style-src 'sha256-%s' " % digest(sheet), 1)
     text = text.replace('</head>', '<style>%s</style>\n<script>%s</script>\n</head>' % (sheet, script), 1)
