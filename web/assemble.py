@@ -260,19 +260,21 @@ def first_window(page_path, kind, record_path, *faces):
     starts = "typeof WebAssembly == 'object'" + (" && location.protocol != 'file:'" if kind == 'hosted' else '')
     script.append("if (%s) document.documentElement.classList.add('%s');" % (starts, STARTING))
     if kind == 'hosted':
-        # The module's script runs once the page is parsed, as a deferred
-        # script would, and after the written window's first frame where it
-        # shows: run before that frame, it would hold the frame back. The
-        # folder opened from disk shows no window, and a script of its own
-        # says why no module starts.
+        # The module's script and the module itself are fetched once the
+        # page is parsed, as a deferred script would be, and where the
+        # written window shows, as its first frame is drawn: arriving
+        # before that frame, they would hold it back. The folder opened from
+        # disk shows no window, and a script of its own says why no module starts.
         script.append(
             "document.addEventListener('DOMContentLoaded', function () {\n"
-            "var add = function (src) { var s = document.createElement('script'); s.src = src; "
-            "document.head.appendChild(s); }, start = function () { add('nubo.js'); };\n"
-            "if (location.protocol == 'file:') add('fromdisk.js');\n"
+            "var add = function (tag, attributes) { var e = document.createElement(tag); "
+            "for (var name in attributes) e[name] = attributes[name]; document.head.appendChild(e); };\n"
+            "var start = function () { add('link', {rel: 'preload', as: 'fetch', href: 'nubo.wasm', crossOrigin: ''}); "
+            "add('script', {src: 'nubo.js'}); };\n"
+            "if (location.protocol == 'file:') add('script', {src: 'fromdisk.js'});\n"
             "if (document.hidden || !document.documentElement.classList.contains('%s') "
             "|| !matchMedia('%s').matches || matchMedia('%s').matches) start();\n"
-            "else requestAnimationFrame(function () { setTimeout(start, 0); });\n"
+            "else requestAnimationFrame(start);\n"
             "});" % (STARTING, holds, coarse))
     script.append("if (typeof FontFace != 'function') return;")
     script.append('function bytes(s) { var b = atob(s), a = new Uint8Array(b.length); '
