@@ -6,7 +6,7 @@
                                  own script and module, already in OUT, and its own service worker
   assemble.py fonts-header OUT FAMILY=FILE...   the faces as data: addresses, for the single file
   assemble.py metrics-header OUT FAMILY=FILE... the faces' advance widths, to fit captions by
-  assemble.py sheet CSS OUT       the stylesheet as sent: without its comments and layout
+  assemble.py sheet PAGE CSS      puts into PAGE the stylesheet as sent: without its comments and layout
   assemble.py single OUT HTML JS CSS a page holding everything, that plays from file://
   assemble.py zip OUT DATE SITE FILE...  the download: the folder under nubo-web/ and the files beside
                                  it, as a ZIP whose bytes depend on its files alone; SHA256SUMS beside it
@@ -123,9 +123,22 @@ def sent_sheet(path):
     return text.replace(';}', '}').strip() + '\n'
 
 
-def sheet(css, out):
-    with open(out, 'w') as f:
-        f.write(sent_sheet(css))
+LINKED = '<link rel="stylesheet" href="nubo.css">\n'
+
+
+def inline_sheet(page, css):
+    """The page with its stylesheet in it as sent, so that its first frame
+    waits for no second file, and the hash its policy allows it by."""
+    sheet = sent_sheet(css)
+    assert LINKED in page, 'the page links nubo.css'
+    return page.replace(LINKED, '<style>%s</style>\n' % sheet), "'sha256-%s'" % digest(sheet)
+
+
+def sheet(page_path, css):
+    with open(page_path) as f:
+        page, allowed = inline_sheet(f.read(), css)
+    with open(page_path, 'w') as f:
+        f.write(page.replace('style-src ', 'style-src %s ' % allowed, 1))
 
 
 def single(out, html, js, css):
@@ -133,16 +146,15 @@ def single(out, html, js, css):
         page = f.read()
     with open(js) as f:
         script = f.read()
-    sheet = sent_sheet(css)
     # The script and the stylesheet are inline: the policy allows them by
     # their hashes, and nothing else.
-    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; style-src 'sha256-%s'; "
+    page, allowed = inline_sheet(page, css)
+    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; style-src %s; "
               "connect-src data:; font-src data:; img-src data:; base-uri 'none'; form-action 'none'"
-              % (digest(script), digest(sheet)))
+              % (digest(script), allowed))
     page = re.sub(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
                   '<meta http-equiv="Content-Security-Policy" content="%s">' % policy, page)
     page = re.sub(r'<link rel="(manifest|icon)"[^>]*>\n', '', page)
-    page = page.replace('<link rel="stylesheet" href="nubo.css">\n', '<style>%s</style>\n' % sheet)
     # The single file plays from disk: the folder's message for a copy
     # opened from disk has no place in it.
     page = re.sub(r'<p id="fromdisk" hidden>[^<]*</p>\n', '', page)

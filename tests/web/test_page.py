@@ -316,8 +316,8 @@ class Page(unittest.TestCase):
                     for a, b in zip(shown, expected):
                         self.assertAlmostEqual(a, b, delta=self.browser.layout_unit, msg=name)
                 if ratio == 1:
-                    # The sheet is sent without its comments and layout: the
-                    # engine reads from it the rules of the sheet as written.
+                    # The sheet is sent in the page without its comments and
+                    # layout: the engine reads from it the rules of the sheet as written.
                     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web',
                                            'nubo.css')) as f:
                         written = f.read()
@@ -325,7 +325,7 @@ class Page(unittest.TestCase):
                         const rules = sheet => [...sheet.cssRules].map(rule => rule.cssText);
                         const written = new CSSStyleSheet();
                         written.replaceSync(arguments[0]);
-                        return [rules([...document.styleSheets].find(s => /nubo[.]css$/.test(s.href))),
+                        return [rules([...document.styleSheets].find(s => s.cssRules[0].selectorText == '#page')),
                                 rules(written)];""", written)
                     self.assertIn('#page', sent[0])
                     self.assertEqual(sent, read)
