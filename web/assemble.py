@@ -251,10 +251,10 @@ def first_window(page_path, kind, record_path, *faces):
 
     written = markup(page)
     width, height = float(window['width'][:-2]), float(window['height'][:-2])
-    # Under the page's id, each class outweighs nubo.css's rules as the
-    # module's own style attributes do.
     # Where the written window shows: a view that holds it, and no coarse pointer.
     holds, coarse = '(min-width:%gpx) and (min-height:%gpx)' % (width, height), '(pointer:coarse)'
+    # Under the page's id, each class outweighs nubo.css's rules as the
+    # module's own style attributes do.
     sheet = ''.join([
         ':root{%s}' % ';'.join(declaration(*item) for item in record['root'].items()),
         '%s{display:none}' % WRITTEN,
