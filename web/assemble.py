@@ -111,6 +111,11 @@ def digest(text):
     return base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
 
 
+def allow(page, directive, text):
+    """The page's policy allowing an inline script or sheet by its hash."""
+    return page.replace(directive + ' ', "%s 'sha256-%s' " % (directive, digest(text)), 1)
+
+
 def sent_sheet(path):
     """The stylesheet without its comments and the spaces that only lay it
     out: those around braces and semicolons, after colons and commas, and
@@ -128,17 +133,17 @@ LINKED = '<link rel="stylesheet" href="nubo.css">\n'
 
 def inline_sheet(page, css):
     """The page with its stylesheet in it as sent, so that its first frame
-    waits for no second file, and the hash its policy allows it by."""
+    waits for no second file, and the sheet."""
     sheet = sent_sheet(css)
     assert LINKED in page, 'the page links nubo.css'
-    return page.replace(LINKED, '<style>%s</style>\n' % sheet), "'sha256-%s'" % digest(sheet)
+    return page.replace(LINKED, '<style>%s</style>\n' % sheet), sheet
 
 
 def sheet(page_path, css):
     with open(page_path) as f:
-        page, allowed = inline_sheet(f.read(), css)
+        page, sheet = inline_sheet(f.read(), css)
     with open(page_path, 'w') as f:
-        f.write(page.replace('style-src ', 'style-src %s ' % allowed, 1))
+        f.write(allow(page, 'style-src', sheet))
 
 
 def single(out, html, js, css):
@@ -148,10 +153,10 @@ def single(out, html, js, css):
         script = f.read()
     # The script and the stylesheet are inline: the policy allows them by
     # their hashes, and nothing else.
-    page, allowed = inline_sheet(page, css)
-    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; style-src %s; "
+    page, sheet = inline_sheet(page, css)
+    policy = ("default-src 'none'; script-src 'sha256-%s' 'wasm-unsafe-eval'; style-src 'sha256-%s'; "
               "connect-src data:; font-src data:; img-src data:; base-uri 'none'; form-action 'none'"
-              % (digest(script), allowed))
+              % (digest(script), digest(sheet)))
     page = re.sub(r'<meta http-equiv="Content-Security-Policy" content="[^"]*">',
                   '<meta http-equiv="Content-Security-Policy" content="%s">' % policy, page)
     page = re.sub(r'<link rel="(manifest|icon)"[^>]*>\n', '', page)
@@ -299,8 +304,7 @@ def first_window(page_path, kind, record_path, *faces):
 
     with open(page_path) as f:
         text = f.read()
-    text = text.replace("script-src ", "script-src 'sha256-%s' " % digest(script), 1)
-    text = text.replace("style-src ", "style-src 'sha256-%s' " % digest(sheet), 1)
+    text = allow(allow(text, 'script-src', script), 'style-src', sheet)
     text = text.replace('</head>', '<style>%s</style>\n<script>%s</script>\n</head>' % (sheet, script), 1)
     text = text.replace('<body>\n', '<body>\n%s\n' % written, 1)
     with open(page_path, 'w') as f:
