@@ -275,7 +275,8 @@ def first_window(page_path, kind, record_path, *faces):
     script = ['(function () {']
     # The folder's page from disk gets no module, and says so.
     starts = "typeof WebAssembly == 'object'" + (" && location.protocol != 'file:'" if kind == 'hosted' else '')
-    script.append("if (%s) document.documentElement.classList.add('%s');" % (starts, STARTING))
+    script.append("var starts = %s;" % starts)
+    script.append("if (starts) document.documentElement.classList.add('%s');" % STARTING)
     if kind == 'hosted':
         # The module's script and the module itself are fetched once the
         # page is parsed, as a deferred script would be, and where the
@@ -289,10 +290,9 @@ def first_window(page_path, kind, record_path, *faces):
             "var start = function () { add('link', {rel: 'preload', as: 'fetch', href: 'nubo.wasm', crossOrigin: ''}); "
             "add('script', {src: 'nubo.js'}); };\n"
             "if (location.protocol == 'file:') add('script', {src: 'fromdisk.js'});\n"
-            "if (document.hidden || !document.documentElement.classList.contains('%s') "
-            "|| !matchMedia('%s').matches || matchMedia('%s').matches) start();\n"
+            "if (document.hidden || !starts || !matchMedia('%s').matches || matchMedia('%s').matches) start();\n"
             "else requestAnimationFrame(start);\n"
-            "});" % (STARTING, holds, coarse))
+            "});" % (holds, coarse))
     script.append("if (typeof FontFace != 'function') return;")
     script.append('function bytes(s) { var b = atob(s), a = new Uint8Array(b.length); '
                   'for (var i = 0; i < b.length; ++i) a[i] = b.charCodeAt(i); return a; }')
